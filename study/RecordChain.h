@@ -1,0 +1,77 @@
+#pragma once
+// The linkage of a DICOMDIR's directory records, found by offset through one hash map.
+
+// std
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class COffsetListValue;
+class DcmItem;
+
+/// The record types the viewer reads; everything else is Other.
+enum class RecordType
+{
+    Patient,
+    Study,
+    Series,
+    Image,
+    Presentation,
+    Other,
+};
+
+/// What the walk keeps of one directory record.
+struct DirectoryLink
+{
+    RecordType nType = RecordType::Other;
+    std::uint32_t nOffset = 0;
+    std::uint32_t nNextOffset = 0;
+    std::uint32_t nLowerOffset = 0;
+    std::uint32_t nIndex = 0;                ///< position in the Directory Record Sequence
+    const COffsetListValue* pValue = nullptr; ///< its offset record; null for records not kept
+    DcmItem* pItem = nullptr;                ///< the record in the DICOMDIR file object, not owned
+};
+
+/// Every directory record of one DICOMDIR by its offset and by its index. Plain data: built by
+/// the reader on the loading thread, read on the UI thread once handed over. The items belong
+/// to the DICOMDIR file object, which must outlive the chain's use.
+class RecordChain
+{
+public:
+    /// Adds a record. Offsets are item positions in the file, so each is taken once; a
+    /// second record at a taken offset is not added.
+    void Add(const DirectoryLink& link);
+    void Clear();
+
+    /// The record at byte offset `offset`; null when none.
+    const DirectoryLink* Find(std::uint32_t offset) const;
+    /// The record at sequence index `index`; null when none.
+    const DirectoryLink* AtIndex(std::uint32_t index) const;
+    /// The first record of `type` on the chain that starts at `offset`; null when none.
+    const DirectoryLink* First(std::uint32_t offset, RecordType type) const;
+
+    /// Calls `visit` (const DirectoryLink&, returning bool: go on) for each record of `type` on
+    /// the chain that starts at `offset`, following next offsets. A record of another type is
+    /// stepped over. The chain ends at offset 0, at an offset without a record, and at a record
+    /// it has already passed, so cycles end.
+    template <class Visit>
+    void Walk(std::uint32_t offset, RecordType type, Visit&& visit) const
+    {
+        std::unordered_set<std::uint32_t> passed;
+        while (offset != 0 && passed.insert(offset).second) {
+            const DirectoryLink* link = Find(offset);
+            if (!link)
+                return;
+            if (link->nType == type && !visit(*link))
+                return;
+            offset = link->nNextOffset;
+        }
+    }
+
+    std::size_t size() const { return m_byIndex.size(); }
+
+private:
+    std::unordered_map<std::uint32_t, DirectoryLink> m_byOffset;
+    std::vector<std::uint32_t> m_byIndex; // index -> offset
+};

@@ -72,16 +72,18 @@ bool ReadSpacing(DcmItem& item, const DcmTagKey& tag, double values[2])
     DcmElement* element = nullptr;
     if (!item.tagExistsWithValue(tag) || item.findAndGetElement(tag, element).bad() || !element)
         return false;
+    // Two values, each above 0: a zero is no calibration, as it is for lengths drawn by hand
+    double read[2] = {0.0, 0.0};
     for (unsigned long i = 0; i < 2; ++i) {
         OFString text;
         if (element->getOFString(text, i, OFTrue).bad())
             return false;
-        values[i] = AtoF(text.c_str());
-        if (!(values[i] >= 0.0))
+        read[i] = AtoF(text.c_str());
+        if (!std::isfinite(read[i]) || !(read[i] > 0.0))
             return false;
-        if (values[i] == 0.0)
-            values[i] = 1.0;
     }
+    values[0] = read[0];
+    values[1] = read[1];
     return true;
 }
 

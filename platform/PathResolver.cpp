@@ -12,11 +12,51 @@
 
 namespace {
 
+// Highest ISO 9660 file version
+constexpr int kMaxVersion = 32767;
+
+// The version of an ISO 9660 name (";" and 1 to 32767 at its end), 0 for none
+int VersionOf(const QString& name)
+{
+    const qsizetype semicolon = name.lastIndexOf(QLatin1Char(';'));
+    const qsizetype digits = name.size() - semicolon - 1;
+    if (semicolon < 0 || digits < 1 || digits > 5)
+        return 0;
+    int version = 0;
+    for (qsizetype i = semicolon + 1; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        version = version * 10 + (c.unicode() - '0');
+    }
+    return version >= 1 && version <= kMaxVersion ? version : 0;
+}
+
+// The name as a disc records it and as a mount or a record may show it: "NAME", "NAME;1",
+// "NAME.;1", "NAME." and "name" all fold to "name", "NAME.EXT;1" to "name.ext"
 QString Fold(QString name)
 {
-    if (name.endsWith(QLatin1String(";1")))
-        name.chop(2);
+    const int version = VersionOf(name);
+    if (version > 0)
+        name.truncate(name.lastIndexOf(QLatin1Char(';')));
+    // The separator stays when the extension is empty
+    if (name.size() > 1 && name.endsWith(QLatin1Char('.')))
+        name.chop(1);
     return name.toCaseFolded();
+}
+
+// Of two entries of a folder that fold alike, the one to take: a name that differs only in
+// case before one with a version, then the highest version (the disc's latest), then the
+// first in code order, whatever order the folder lists them in
+bool Preferred(const QString& candidate, const QString& current)
+{
+    const int a = VersionOf(candidate);
+    const int b = VersionOf(current);
+    if ((a == 0) != (b == 0))
+        return a == 0;
+    if (a != b)
+        return a > b;
+    return candidate < current;
 }
 
 // The folder part of a path made as base + "/" + components; "/" for a file in the root
@@ -112,7 +152,9 @@ bool PathResolver::IsFileInsideBase(const QString& base, const QString& path, bo
         status = ::fstatat(m_nFolderFd, QFile::encodeName(path.mid(slash + 1)).constData(), &st, AT_SYMLINK_NOFOLLOW);
     } else {
         status = ::lstat(QFile::encodeName(path).constData(), &st);
-        if (slash > 0) {
+        // A path that is not there (the exact form of a name the medium shows in another)
+        // leaves the folder open that the next file will likely be in
+        if (status == 0 && slash > 0) {
             CloseFolder();
             m_nFolderFd = ::open(QFile::encodeName(path.left(slash)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (m_nFolderFd >= 0)
@@ -167,15 +209,27 @@ QString PathResolver::FindEntry(const QString& folder, const QString& component)
 {
     auto it = m_listings.find(folder);
     if (it == m_listings.end()) {
-        QHash<QString, QString> names;
+        Listing listing;
         // An empty base is the root folder, as a program in "/" finds "/DICOMDIR"
         const QString listed = folder.isEmpty() ? QStringLiteral("/") : folder;
         const QStringList entries = QDir(listed).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& e : entries)
-            names.insert(Fold(e), e); // later duplicates in another case lose: any match will do
-        it = m_listings.insert(folder, names);
+        for (const QString& e : entries) {
+            QString& best = listing.best[Fold(e)];
+            if (best.isEmpty()) {
+                best = e;
+            } else if (Preferred(e, best)) {
+                listing.shadowed.insert(best);
+                best = e;
+            } else {
+                listing.shadowed.insert(e);
+            }
+        }
+        it = m_listings.insert(folder, listing);
     }
-    return it->value(Fold(component));
+    // A name that is there as asked wins over its other forms
+    if (it->shadowed.contains(component))
+        return component;
+    return it->best.value(Fold(component));
 }
 
 QString ResolveCaseInsensitive(const QString& base, const QStringList& components)

@@ -1,9 +1,11 @@
 #pragma once
-// Finds files of a file set whatever the case of their names on disk: CD mounts often show
-// lower-case names or an ISO 9660 ";1" version suffix.
+// Finds files of a file set whatever the form of their names on disk: CD mounts often show
+// lower-case names, or the names as ISO 9660 records them, with a version (";1") and, for a
+// name without an extension, the "." before it ("DICOMDIR.;1").
 
 // Qt
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,10 @@ public:
     static bool IsSafeComponent(const QString& component);
 
     /// The existing regular file `base` + "/" + the components joined with "/": the exact path
-    /// first, then each component matched case-insensitively (an entry's ";1" suffix ignored).
+    /// first, then each component matched case-insensitively, an entry's ISO 9660 version
+    /// (";1" to ";32767") and a "." that ends its name ignored. Of several entries that match,
+    /// one named exactly as the component wins, then one without a version, then the highest
+    /// version.
     /// Empty when any component is unsafe or nothing matches. `base` itself is taken as it is.
     /// Symbolic links are followed, but the file they end at must be a regular file inside the
     /// real folder of `base`: a link out of the file set, to a device or to a FIFO is missing.
@@ -44,7 +49,12 @@ private:
     /// `path` is the real path of a file (`bRealFile`) or a folder of the file set as named:
     /// true when it lies inside the real folder of `base`.
     bool InsideBase(const QString& base, const QString& path, bool bRealFile);
-    QHash<QString, QHash<QString, QString>> m_listings; // folder -> folded name -> real name
+    struct Listing
+    {
+        QHash<QString, QString> best; // folded name -> the entry taken for it
+        QSet<QString> shadowed;       // entries that lost to another of the same folded name
+    };
+    QHash<QString, Listing> m_listings;                 // folder -> its entries
     QHash<QString, QString> m_realBases;                // base -> its real path
     QHash<QString, QString> m_realFolders;              // folder of a file -> its real path
     QString m_lastFolder;                               // the folder checked last, its base and result

@@ -131,9 +131,9 @@ public:
     /// an attribute with a negative value counts as absent. Unchanged when none is usable.
     void GetImagerPixelSpacing(double spacing[2]);
     /// Pixel Spacing, else (an image without one) Imager Pixel Spacing, in mm, row spacing
-    /// first: what lengths, areas and the view's scale use, so that they always agree. Zeros
-    /// become 1.0, an attribute with a negative value counts as absent; unchanged and FALSE
-    /// when none is usable.
+    /// first: what lengths, areas and the view's scale use, so that they always agree. An
+    /// attribute counts only with two values, each a finite number above 0 (a zero, a negative
+    /// or a missing second value is no calibration); unchanged and FALSE when none counts.
     BOOL GetMeasurementSpacing(double spacing[2]);
 
     // --- Members the view reads and writes directly
@@ -182,6 +182,9 @@ private:
     bool ReadSpacing(const DcmTagKey& tag, double values[2]) const;
     // The first of the attributes whose values are usable spacings; false when none is.
     bool ReadFirstSpacing(std::initializer_list<DcmTagKey> tags, double spacing[2]) const;
+    // The first of the attributes with two values, each a finite number above 0; false when
+    // none has them.
+    bool ReadFirstCalibration(std::initializer_list<DcmTagKey> tags, double spacing[2]) const;
 
     int m_nFrames = 0;            ///< frames the image holds (Number of Frames, clamped)
     bool m_bPerFrame = false;     ///< m_pDicomImage holds one frame only, decoded when shown

@@ -470,6 +470,25 @@ bool CxImageDCM::ReadFirstSpacing(std::initializer_list<DcmTagKey> tags, double 
     return false;
 }
 
+bool CxImageDCM::ReadFirstCalibration(std::initializer_list<DcmTagKey> tags, double spacing[2]) const
+{
+    for (const DcmTagKey& tag : tags) {
+        const double unread = std::numeric_limits<double>::quiet_NaN();
+        double values[2] = {unread, unread};
+        if (!ReadSpacing(tag, values))
+            continue;
+        // Lengths taken at 1 mm per pixel for a zero would look measured: such an attribute is
+        // no calibration, and neither is one with a single value
+        const auto usable = [](double v) { return std::isfinite(v) && v > 0.0; };
+        if (!usable(values[0]) || !usable(values[1]))
+            continue;
+        spacing[0] = values[0];
+        spacing[1] = values[1];
+        return true;
+    }
+    return false;
+}
+
 void CxImageDCM::GetImagerPixelSpacing(double spacing[2])
 {
     try {
@@ -482,7 +501,7 @@ void CxImageDCM::GetImagerPixelSpacing(double spacing[2])
 BOOL CxImageDCM::GetMeasurementSpacing(double spacing[2])
 {
     try {
-        return spacing && ReadFirstSpacing({DCM_PixelSpacing, DCM_ImagerPixelSpacing}, spacing) ? TRUE : FALSE;
+        return spacing && ReadFirstCalibration({DCM_PixelSpacing, DCM_ImagerPixelSpacing}, spacing) ? TRUE : FALSE;
     } catch (...) {
         return FALSE;
     }

@@ -476,7 +476,7 @@ public:
     CImageInfo* m_pImage = nullptr;        ///< null marks an empty pane
     UINT m_nPressFlags = 0;                ///< key flags of the last press
     QPoint m_ptPress;                      ///< client position of the last press
-    BYTE m_bPixelSpacingKnown = 0;         ///< the shown image has a pixel spacing
+    BYTE m_bPixelSpacingKnown = 0;         ///< the shown image has a usable pixel spacing (a calibration)
     BYTE m_bFullScreen = 0;                ///< shown alone over the grid (full screen)
     QString m_strFrameText;
     QString m_strPatientName;

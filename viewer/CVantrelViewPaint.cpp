@@ -358,7 +358,10 @@ void CVantrelView::DrawImageInfoOverlay()
         m_strModality = t.strModality;
 
         DrawWindowLevelText();
-        m_bPixelSpacingKnown = dicom.IsImagePixelSpacingExists() ? 1 : 0;
+        // Known when the spacing the lengths and the scales use is a calibration: an attribute
+        // that is there with a zero or negative value is none
+        double spacing[2] = {1.0, 1.0};
+        m_bPixelSpacingKnown = dicom.GetMeasurementSpacing(spacing) ? 1 : 0;
     } catch (...) {
     }
 }

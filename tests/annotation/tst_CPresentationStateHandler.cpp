@@ -551,7 +551,10 @@ private slots:
         QTest::newRow("imager spacing without pixel spacing") << "plain" << "1.2.3.12" << "" << "0.2\\0.3" << "1.2.3.12" << 64 << true << 0.2 << 0.3;
         QTest::newRow("negative pixel spacing") << "plain" << "1.2.3.13" << "-1\\0.6" << "0.2\\0.3" << "1.2.3.13" << 64 << true << 0.2 << 0.3;
         QTest::newRow("negative imager spacing") << "plain" << "1.2.3.6" << "0.5\\0.6" << "-1\\0.3" << "1.2.3.6" << 64 << true << 0.5 << 0.6;
-        QTest::newRow("zero spacing") << "plain" << "1.2.3.7" << "0\\0.6" << "" << "1.2.3.7" << 64 << true << 1.0 << 0.6;
+        // A zero is no calibration: lengths stay in pixels, as for lengths drawn by hand
+        QTest::newRow("zero spacing") << "plain" << "1.2.3.7" << "0\\0.6" << "" << "1.2.3.7" << 64 << false << 1.0 << 1.0;
+        QTest::newRow("zero pixel spacing, imager spacing") << "plain" << "1.2.3.14" << "0\\0" << "0.2\\0.3" << "1.2.3.14" << 64 << true << 0.2 << 0.3;
+        QTest::newRow("zero imager spacing alone") << "plain" << "1.2.3.15" << "" << "0.2\\0" << "1.2.3.15" << 64 << false << 1.0 << 1.0;
         QTest::newRow("one spacing value") << "plain" << "1.2.3.8" << "0.5" << "" << "1.2.3.8" << 64 << false << 1.0 << 1.0;
         QTest::newRow("JPEG lossless") << "jpeg" << "1.2.3.9" << "0.5\\0.6" << "" << "1.2.3.9" << 64 << true << 0.5 << 0.6;
         QTest::newRow("pixel data cut off") << "truncated" << "1.2.3.10" << "0.5\\0.6" << "" << "1.2.3.10" << 64 << true << 0.5 << 0.6;

@@ -44,7 +44,8 @@ private slots:
     void stopsWithoutDicomDir();
     void secondInstanceLeavesFirstUntouched();
     void startsAndReplacesStaleCopy();
-    void findsLowerCaseDicomDir();
+    void findsTheDicomDirAsTheMediumShowsIt_data();
+    void findsTheDicomDirAsTheMediumShowsIt();
     void readsOriginalWhenNoCopyCanBeMade();
     void startsReadingTheDicomDirBeforeTheMainFrameShows();
     void readsOriginalWhenTheCopyIsBlocked();
@@ -211,12 +212,24 @@ void tst_COstrevanApp::startsReadingTheDicomDirBeforeTheMainFrameShows()
     theApp.ExitInstance();
 }
 
-void tst_COstrevanApp::findsLowerCaseDicomDir()
+// The DICOMDIR as a CD mount may show it: in lower case, or as the disc records it
+void tst_COstrevanApp::findsTheDicomDirAsTheMediumShowsIt_data()
 {
-    const QString program = MakeFileSet("dicomdir", "lower-case mount");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("lower case") << "dicomdir";
+    QTest::newRow("with its version") << "DICOMDIR;1";
+    QTest::newRow("with the dot and version") << "DICOMDIR.;1";
+    QTest::newRow("with the dot and version, lower case") << "dicomdir.;1";
+}
+
+void tst_COstrevanApp::findsTheDicomDirAsTheMediumShowsIt()
+{
+    QFETCH(QString, name);
+    const QString program = MakeFileSet(name, "as the medium shows it");
     COstrevanApp app;
     QCOMPARE(app.InitInstance(program), TRUE);
-    QCOMPARE(Read(app.m_strDicomDirPath), QByteArray("lower-case mount"));
+    QVERIFY(m_shown.isEmpty());
+    QCOMPARE(Read(app.m_strDicomDirPath), QByteArray("as the medium shows it"));
     app.ExitInstance();
 }
 

@@ -34,6 +34,12 @@ private slots:
     void seesFilesAddedAfterClear();
     void followsLinksOnlyInsideTheSet_data();
     void followsLinksOnlyInsideTheSet();
+    void findsIsoNameForms_data();
+    void findsIsoNameForms();
+    void takesOneOfTwoFormsSideBySide_data();
+    void takesOneOfTwoFormsSideBySide();
+    void checksEachFileOfAFolderOnItsOwn_data();
+    void checksEachFileOfAFolderOnItsOwn();
 
 private:
     QTemporaryDir m_dir;
@@ -162,6 +168,159 @@ void tst_PathResolver::followsLinksOnlyInsideTheSet()
     QFETCH(QString, expected);
     PathResolver resolver;
     QCOMPARE(resolver.Resolve(base, components), expected.isEmpty() ? QString() : base + "/" + expected);
+}
+
+// A disc mounted without name mapping shows the names as ISO 9660 records them: a version
+// after ";", and a "." before it when the extension is empty. Folders carry no version.
+void tst_PathResolver::findsIsoNameForms_data()
+{
+    QTest::addColumn<QString>("onDisk");        // the file's path on the medium
+    QTest::addColumn<QStringList>("components"); // as the record or the start-up names it
+    QTest::addColumn<bool>("found");
+    const QStringList dicomDir{"DICOMDIR"};
+    const QStringList image{"IMAGES", "IM00001"};
+    const QStringList withExtension{"IMAGES", "IM00001.DCM"};
+    QTest::newRow("DICOMDIR: NAME") << "DICOMDIR" << dicomDir << true;
+    QTest::newRow("DICOMDIR: NAME;1") << "DICOMDIR;1" << dicomDir << true;
+    QTest::newRow("DICOMDIR: NAME.;1") << "DICOMDIR.;1" << dicomDir << true;
+    QTest::newRow("DICOMDIR: name") << "dicomdir" << dicomDir << true;
+    QTest::newRow("DICOMDIR: name;1") << "dicomdir;1" << dicomDir << true;
+    QTest::newRow("DICOMDIR: name.;1") << "dicomdir.;1" << dicomDir << true;
+    QTest::newRow("DICOMDIR: NAME. without version") << "DICOMDIR." << dicomDir << true;
+    QTest::newRow("DICOMDIR: NAME.;2") << "DICOMDIR.;2" << dicomDir << true;
+    QTest::newRow("DICOMDIR: highest version") << "DICOMDIR.;32767" << dicomDir << true;
+    QTest::newRow("DICOMDIR: version past the highest") << "DICOMDIR.;32768" << dicomDir << false;
+    QTest::newRow("DICOMDIR: version 0") << "DICOMDIR.;0" << dicomDir << false;
+    QTest::newRow("DICOMDIR: no digits") << "DICOMDIR.;" << dicomDir << false;
+    QTest::newRow("DICOMDIR: not a version") << "DICOMDIR;1A" << dicomDir << false;
+    QTest::newRow("DICOMDIR: another extension") << "DICOMDIR.BAK;1" << dicomDir << false;
+    QTest::newRow("DICOMDIR: two dots") << "DICOMDIR..;1" << dicomDir << false;
+    QTest::newRow("image: NAME") << "IMAGES/IM00001" << image << true;
+    QTest::newRow("image: NAME;1") << "IMAGES/IM00001;1" << image << true;
+    QTest::newRow("image: NAME.;1") << "IMAGES/IM00001.;1" << image << true;
+    QTest::newRow("image: name") << "images/im00001" << image << true;
+    QTest::newRow("image: name;1") << "images/im00001;1" << image << true;
+    QTest::newRow("image: name.;1") << "images/im00001.;1" << image << true;
+    QTest::newRow("image: NAME.;2") << "IMAGES/IM00001.;2" << image << true;
+    QTest::newRow("image: NAME.EXT;1") << "IMAGES/IM00001.DCM;1" << withExtension << true;
+    QTest::newRow("image: name.ext;1") << "images/im00001.dcm;1" << withExtension << true;
+    QTest::newRow("image: NAME.EXT;1 is not NAME") << "IMAGES/IM00001.DCM;1" << image << false;
+    QTest::newRow("image: NAME.;1 is not NAME.EXT") << "IMAGES/IM00001.;1" << withExtension << false;
+    QTest::newRow("image: a longer name") << "IMAGES/IM000011.;1" << image << false;
+}
+
+void tst_PathResolver::findsIsoNameForms()
+{
+    QFETCH(QString, onDisk);
+    QFETCH(QStringList, components);
+    QFETCH(bool, found);
+    QTemporaryDir set;
+    QVERIFY(set.isValid());
+    Touch(set.filePath(onDisk));
+    PathResolver resolver;
+    QCOMPARE(resolver.Resolve(set.path(), components), found ? set.filePath(onDisk) : QString());
+    // The start-up's one-off look-up of the DICOMDIR too
+    if (components.size() == 1)
+        QCOMPARE(ResolveCaseInsensitive(set.path(), components), found ? set.filePath(onDisk) : QString());
+}
+
+// Two forms of one name in one folder: the name as asked wins, then the one that differs only
+// in case, then the highest version, whichever the folder lists first
+void tst_PathResolver::takesOneOfTwoFormsSideBySide_data()
+{
+    QTest::addColumn<QStringList>("onDisk");
+    QTest::addColumn<QStringList>("components");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("DICOMDIR beside DICOMDIR.;1") << QStringList{"DICOMDIR", "DICOMDIR.;1"} << QStringList{"DICOMDIR"}
+                                                 << "DICOMDIR";
+    QTest::newRow("DICOMDIR beside DICOMDIR;1") << QStringList{"DICOMDIR;1", "DICOMDIR"} << QStringList{"DICOMDIR"}
+                                                << "DICOMDIR";
+    QTest::newRow("exact name in a folder found by case") << QStringList{"images/IM00001.;1", "images/IM00001"}
+                                                          << QStringList{"IMAGES", "IM00001"} << "images/IM00001";
+    QTest::newRow("exact mixed-case name in a folder found by case")
+        << QStringList{"images/IM00001", "images/Im00001"} << QStringList{"IMAGES", "Im00001"} << "images/Im00001";
+    QTest::newRow("case only before a version") << QStringList{"IMAGES/IM00001.;1", "IMAGES/im00001"}
+                                                << QStringList{"IMAGES", "IM00001"} << "IMAGES/im00001";
+    QTest::newRow("the highest version") << QStringList{"IMAGES/IM00001.;2", "IMAGES/IM00001.;1", "IMAGES/IM00001.;10"}
+                                         << QStringList{"IMAGES", "IM00001"} << "IMAGES/IM00001.;10";
+    QTest::newRow("one version in two forms") << QStringList{"IMAGES/IM00001.;1", "IMAGES/IM00001;1"}
+                                              << QStringList{"IMAGES", "IM00001"} << "IMAGES/IM00001.;1";
+}
+
+void tst_PathResolver::takesOneOfTwoFormsSideBySide()
+{
+    QFETCH(QStringList, onDisk);
+    QFETCH(QStringList, components);
+    QFETCH(QString, expected);
+    // The same choice whatever order the entries were made in
+    for (const bool reversed : {false, true}) {
+        QTemporaryDir set;
+        QVERIFY(set.isValid());
+        for (qsizetype i = 0; i < onDisk.size(); ++i)
+            Touch(set.filePath(onDisk.at(reversed ? onDisk.size() - 1 - i : i)));
+        PathResolver resolver;
+        QCOMPARE(resolver.Resolve(set.path(), components), set.filePath(expected));
+    }
+}
+
+// The resolver keeps the last folder open and remembers whether it lies inside the set: a
+// second look-up in that folder must still check its own file
+void tst_PathResolver::checksEachFileOfAFolderOnItsOwn_data()
+{
+    // A file set "set" beside "outside"; "OUT" a folder link to it, "IN" one inside the set
+    const QString set = m_dir.filePath("pairs/set");
+    Touch(set + "/IMAGES/REAL");
+    Touch(set + "/IMAGES/OTHER");
+    Touch(m_dir.filePath("pairs/outside/A"));
+    Touch(m_dir.filePath("pairs/outside/B"));
+    QVERIFY(QFile::link("../../outside/A", set + "/IMAGES/TOOUT"));
+    QVERIFY(QFile::link("REAL", set + "/IMAGES/TOREAL"));
+    QVERIFY(QFile::link("../outside", set + "/OUT"));
+    QVERIFY(QFile::link("IMAGES", set + "/IN"));
+
+    QTest::addColumn<QString>("firstBase");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QString>("firstFound"); // relative to its base; empty for none
+    QTest::addColumn<QString>("secondBase");
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<QString>("secondFound");
+    const QString pairs = m_dir.filePath("pairs");
+    QTest::newRow("file link out after a plain file") << set << QStringList{"IMAGES", "REAL"} << "IMAGES/REAL"
+                                                     << set << QStringList{"IMAGES", "TOOUT"} << "";
+    QTest::newRow("plain file after a file link out") << set << QStringList{"IMAGES", "TOOUT"} << ""
+                                                     << set << QStringList{"IMAGES", "REAL"} << "IMAGES/REAL";
+    QTest::newRow("file link out, case-insensitive, after a plain file")
+        << set << QStringList{"images", "real"} << "IMAGES/REAL" << set << QStringList{"images", "toout"} << "";
+    QTest::newRow("file link inside after a plain file") << set << QStringList{"IMAGES", "REAL"} << "IMAGES/REAL"
+                                                        << set << QStringList{"IMAGES", "TOREAL"} << "IMAGES/TOREAL";
+    QTest::newRow("two files behind a folder link out") << set << QStringList{"OUT", "A"} << ""
+                                                       << set << QStringList{"OUT", "B"} << "";
+    QTest::newRow("two files behind a folder link out, other order") << set << QStringList{"OUT", "B"} << ""
+                                                                    << set << QStringList{"OUT", "A"} << "";
+    QTest::newRow("two files behind a folder link out, case-insensitive")
+        << set << QStringList{"out", "a"} << "" << set << QStringList{"out", "b"} << "";
+    QTest::newRow("two files behind a folder link inside") << set << QStringList{"IN", "REAL"} << "IN/REAL"
+                                                          << set << QStringList{"IN", "OTHER"} << "IN/OTHER";
+    QTest::newRow("two files behind a folder link inside, other order")
+        << set << QStringList{"IN", "OTHER"} << "IN/OTHER" << set << QStringList{"IN", "REAL"} << "IN/REAL";
+    // One folder, inside the first base and outside the second
+    QTest::newRow("a folder inside one base, outside the next") << pairs << QStringList{"set", "OUT", "A"} << "set/OUT/A"
+                                                               << set << QStringList{"OUT", "B"} << "";
+    QTest::newRow("a folder outside one base, inside the next") << set << QStringList{"OUT", "A"} << ""
+                                                               << pairs << QStringList{"set", "OUT", "B"} << "set/OUT/B";
+}
+
+void tst_PathResolver::checksEachFileOfAFolderOnItsOwn()
+{
+    QFETCH(QString, firstBase);
+    QFETCH(QStringList, first);
+    QFETCH(QString, firstFound);
+    QFETCH(QString, secondBase);
+    QFETCH(QStringList, second);
+    QFETCH(QString, secondFound);
+    PathResolver resolver;
+    QCOMPARE(resolver.Resolve(firstBase, first), firstFound.isEmpty() ? QString() : firstBase + "/" + firstFound);
+    QCOMPARE(resolver.Resolve(secondBase, second), secondFound.isEmpty() ? QString() : secondBase + "/" + secondFound);
 }
 
 QTEST_MAIN(tst_PathResolver)

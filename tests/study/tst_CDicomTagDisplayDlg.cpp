@@ -18,6 +18,7 @@
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcsequen.h>
+#include <dcmtk/dcmdata/dcspchrs.h>
 #include <dcmtk/dcmdata/dcvrlt.h>
 
 // std
@@ -109,6 +110,8 @@ private slots:
     void dialogShowsTheRowsOverTheGradient();
     void columnsHoldTheirTitles();
     void textsInTheFilesCharacterSet();
+    void textsInOtherCharacterSets_data();
+    void textsInOtherCharacterSets();
 
 private:
     // Writes the data set of `fill` to a file and returns its path
@@ -483,6 +486,95 @@ void tst_CDicomTagDisplayDlg::textsInTheFilesCharacterSet()
     const Row* row = FindRow(rows, DCM_PatientName);
     QVERIFY(row);
     QCOMPARE(row->value, QString("Müller^Jürgen"));
+}
+
+// Texts in a character set that neither UTF-8 nor Latin-1 reads: Cyrillic, Greek, and
+// Japanese names switching between sets with escape sequences (the examples of the standard).
+// Each shows the text as written, in the row and in the dialog's list, and what the toolkit's
+// own conversion of the file makes of it where the toolkit can convert that set here.
+void tst_CDicomTagDisplayDlg::textsInOtherCharacterSets_data()
+{
+    QTest::addColumn<QByteArray>("characterSet");
+    QTest::addColumn<QByteArray>("patientName"); // the bytes in the file
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("expectedDescription");
+    QTest::newRow("ISO_IR 144 (Cyrillic)") << QByteArray("ISO_IR 144")
+        << QByteArray("\xbb\xee\xda" "ce\xdc\xd1yp\xd3^\xb7\xd8\xdd\xd0\xd8\xd4\xd0")
+        << QByteArray("\xb3\xe0\xe3\xd4\xdd\xd0\xef \xda\xdb\xd5\xe2\xda\xd0")
+        << QString::fromUtf8("\u041b\u044e\u043ace\u043c\u0431yp\u0433^\u0417\u0438\u043d\u0430\u0438\u0434\u0430")
+        << QString::fromUtf8("\u0413\u0440\u0443\u0434\u043d\u0430\u044f \u043a\u043b\u0435\u0442\u043a\u0430");
+    QTest::newRow("ISO_IR 126 (Greek)") << QByteArray("ISO_IR 126")
+        << QByteArray("\xc4\xe9\xef\xed\xf5\xf3\xe9\xef\xf2")
+        << QByteArray("\xc8\xfe\xf1\xe1\xea\xe1\xf2")
+        << QString::fromUtf8("\u0394\u03b9\u03bf\u03bd\u03c5\u03c3\u03b9\u03bf\u03c2")
+        << QString::fromUtf8("\u0398\u03ce\u03c1\u03b1\u03ba\u03b1\u03c2");
+    QTest::newRow("ISO 2022 IR 87 (Japanese)") << QByteArray("\\ISO 2022 IR 87")
+        << QByteArray("Yamada^Tarou=\x1b$B;3ED\x1b(B^\x1b$BB@O:\x1b(B=\x1b$B$d$^$@\x1b(B^\x1b$B$?$m$&\x1b(B")
+        << QByteArray("\x1b$B6;It\x1b(B CT")
+        << QString::fromUtf8("Yamada^Tarou=\u5c71\u7530^\u592a\u90ce=\u3084\u307e\u3060^\u305f\u308d\u3046")
+        << QString::fromUtf8("\u80f8\u90e8 CT");
+    QTest::newRow("ISO 2022 IR 13 and IR 87 (Japanese, katakana)") << QByteArray("ISO 2022 IR 13\\ISO 2022 IR 87")
+        << QByteArray("\xd4\xcf\xc0\xde^\xc0\xdb\xb3=\x1b$B;3ED\x1b(J^\x1b$BB@O:\x1b(J=\x1b$B$d$^$@\x1b(J^\x1b$B$?$m$&\x1b(J")
+        << QByteArray("\xb7\xae\xb3\xcc\xde")
+        << QString::fromUtf8("\uff94\uff8f\uff80\uff9e^\uff80\uff9b\uff73=\u5c71\u7530^\u592a\u90ce=\u3084\u307e\u3060^\u305f\u308d\u3046")
+        << QString::fromUtf8("\uff77\uff6e\uff73\uff8c\uff9e");
+    QTest::newRow("ISO 2022 IR 87 and IR 159 (Japanese, supplementary)") << QByteArray("\\ISO 2022 IR 87\\ISO 2022 IR 159")
+        << QByteArray("Yamada^Tarou=\x1b$B;3ED\x1b(B^\x1b$BB@O:\x1b(B")
+        << QByteArray("\x1b$(D0!\x1b(B \x1b$B6;It\x1b(B")
+        << QString::fromUtf8("Yamada^Tarou=\u5c71\u7530^\u592a\u90ce")
+        << QString::fromUtf8("\u4e02 \u80f8\u90e8");
+}
+
+void tst_CDicomTagDisplayDlg::textsInOtherCharacterSets()
+{
+    QFETCH(QByteArray, characterSet);
+    QFETCH(QByteArray, patientName);
+    QFETCH(QByteArray, description);
+    QFETCH(QString, expectedName);
+    QFETCH(QString, expectedDescription);
+
+    ImageRecipe recipe = Preset(ImagePreset::Ct);
+    recipe.columns = 16;
+    recipe.rows = 16;
+    recipe.patientName = patientName.toStdString();
+    recipe.studyDescription = description.toStdString();
+    recipe.extra.push_back({0x0008, 0x0005, characterSet.toStdString()});
+    const QString path = m_dir.filePath(QStringLiteral("charset-%1.dcm").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, path), QString());
+
+    CDicomTagDisplayDlg dlg;
+    QVERIFY(dlg.SetImageFile(path));
+    const std::vector<Row> rows = CDicomTagDisplayDlg::RowsOf(dlg.m_pImageItem);
+    const Row* nameRow = FindRow(rows, DCM_PatientName);
+    const Row* descriptionRow = FindRow(rows, DCM_StudyDescription);
+    QVERIFY(nameRow && descriptionRow);
+    QCOMPARE(nameRow->value, expectedName);
+    QCOMPARE(descriptionRow->value, expectedDescription);
+
+    // What the list shows
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QList<QTreeWidgetItem*> shown = dlg.m_listElements->findItems(QStringLiteral("[0010-0010]"), Qt::MatchExactly, 0);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.front()->text(4), expectedName);
+
+    // The toolkit's own reading of the file, where it can convert the set on this system
+    DcmSpecificCharacterSet probe;
+    if (!DcmSpecificCharacterSet::isConversionAvailable() || probe.selectCharacterSet(characterSet.constData()).bad()) {
+        qInfo("The toolkit cannot convert \"%s\" on this system: checked against the text as written only",
+              characterSet.constData());
+        return;
+    }
+    DcmFileFormat converted;
+    QVERIFY(converted.loadFile(QFile::encodeName(path).constData()).good());
+    const OFCondition conversion = converted.convertToUTF8();
+    QVERIFY2(conversion.good(), conversion.text());
+    OFString name, studyDescription;
+    QVERIFY(converted.getDataset()->findAndGetOFStringArray(DCM_PatientName, name).good());
+    QVERIFY(converted.getDataset()->findAndGetOFStringArray(DCM_StudyDescription, studyDescription).good());
+    QCOMPARE(nameRow->value, QString::fromUtf8(name.c_str()));
+    QCOMPARE(descriptionRow->value, QString::fromUtf8(studyDescription.c_str()));
 }
 
 QTEST_MAIN(tst_CDicomTagDisplayDlg)

@@ -484,17 +484,33 @@ private slots:
         QVERIFY(!hand->GetFirstImage());
     }
 
-    // Lower-case names on disk are found; the path is the one on disk.
-    void findsLowerCaseNames()
+    // Names on disk in lower case, or as an ISO 9660 disc records them ("IM1.;1"), are found;
+    // the path is the one on disk.
+    void findsNamesAsTheMediumShowsThem_data()
     {
+        QTest::addColumn<bool>("lowerCase");
+        QTest::addColumn<bool>("iso");
+        QTest::newRow("lower case") << true << false;
+        QTest::newRow("ISO 9660 names") << false << true;
+        QTest::newRow("ISO 9660 names in lower case") << true << true;
+    }
+    void findsNamesAsTheMediumShowsThem()
+    {
+        QFETCH(bool, lowerCase);
+        QFETCH(bool, iso);
         FileSetOptions options;
-        options.lowerCaseOnDisk = true;
+        options.lowerCaseOnDisk = lowerCase;
+        options.isoNamesOnDisk = iso;
         auto list = load(SampleFileSet(), Kind::DepthFirst, {}, options);
         QVERIFY(list);
         CStudyInfo* study = list->BuildStudyOfRow(0);
         QVERIFY(study);
-        QCOMPARE(FileNames(study->GetSeriesAt(1), m_folder), QStringList({"p001/st1/se1/im1", "p001/st1/se1/im2", "p001/st1/se1/im3"}));
-        QCOMPARE(list->m_astrPSPaths, QStringList({path("p001/st1/se3/ps1")}));
+        const auto onDisk = [&](const QString& name) { return (lowerCase ? name.toLower() : name) + (iso ? ".;1" : ""); };
+        const CSeriesInfo* ct = study->GetSeriesAt(1);
+        QVERIFY(ct);
+        QCOMPARE(FileNames(ct, m_folder),
+                 QStringList({onDisk("P001/ST1/SE1/IM1"), onDisk("P001/ST1/SE1/IM2"), onDisk("P001/ST1/SE1/IM3")}));
+        QCOMPARE(list->m_astrPSPaths, QStringList({m_folder + "/" + onDisk("P001/ST1/SE3/PS1")}));
     }
 
     // A file ID that would leave the file set, or has an empty or "." component, is refused

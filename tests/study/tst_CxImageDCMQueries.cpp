@@ -98,6 +98,8 @@ private slots:
     void pixelSpacingForMeasurements();
     void imagerPixelSpacingForScale_data();
     void imagerPixelSpacingForScale();
+    void measurementSpacing_data();
+    void measurementSpacing();
     void queriesWithoutFileChangeNothing();
 
 private:
@@ -542,6 +544,50 @@ void tst_CxImageDCMQueries::imagerPixelSpacingForScale()
     CxImageDCM* dicom = Open(recipe);
     double spacing[2] = {3.0, 4.0};
     dicom->GetImagerPixelSpacing(spacing);
+    QCOMPARE(spacing[0], expected0);
+    QCOMPARE(spacing[1], expected1);
+}
+
+// The spacing of lengths, areas and the scales: Pixel Spacing, else Imager Pixel Spacing, only
+// as a calibration, two values each above 0; otherwise the caller's values stay and it is none
+void tst_CxImageDCMQueries::measurementSpacing_data()
+{
+    QTest::addColumn<QString>("pixelSpacing");
+    QTest::addColumn<QString>("imagerSpacing");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<double>("expected0");
+    QTest::addColumn<double>("expected1");
+    QTest::newRow("pixel spacing") << "0.5\\0.6" << "" << true << 0.5 << 0.6;
+    QTest::newRow("pixel before imager spacing") << "0.5\\0.6" << "0.15\\0.16" << true << 0.5 << 0.6;
+    QTest::newRow("imager spacing alone") << "" << "0.15\\0.16" << true << 0.15 << 0.16;
+    QTest::newRow("neither") << "" << "" << false << 3.0 << 4.0;
+    QTest::newRow("zero") << "0\\0" << "" << false << 3.0 << 4.0;
+    QTest::newRow("negative") << "-0.5\\-0.6" << "" << false << 3.0 << 4.0;
+    QTest::newRow("one zero of two") << "0.5\\0" << "" << false << 3.0 << 4.0;
+    QTest::newRow("the other zero of two") << "0\\0.6" << "" << false << 3.0 << 4.0;
+    QTest::newRow("one negative of two") << "0.5\\-0.6" << "" << false << 3.0 << 4.0;
+    QTest::newRow("one value") << "0.5" << "" << false << 3.0 << 4.0;
+    QTest::newRow("not a number") << "abc\\def" << "" << false << 3.0 << 4.0;
+    QTest::newRow("zero imager spacing, no pixel spacing") << "" << "0\\0" << false << 3.0 << 4.0;
+    QTest::newRow("negative imager spacing, no pixel spacing") << "" << "-0.15\\0.16" << false << 3.0 << 4.0;
+    QTest::newRow("one zero of two imager spacings, no pixel spacing") << "" << "0.15\\0" << false << 3.0 << 4.0;
+    QTest::newRow("zero pixel spacing, imager spacing") << "0\\0" << "0.15\\0.16" << true << 0.15 << 0.16;
+    QTest::newRow("both bad") << "0\\0.6" << "0.15\\-1" << false << 3.0 << 4.0;
+}
+
+void tst_CxImageDCMQueries::measurementSpacing()
+{
+    QFETCH(QString, pixelSpacing);
+    QFETCH(QString, imagerSpacing);
+    QFETCH(bool, known);
+    QFETCH(double, expected0);
+    QFETCH(double, expected1);
+    ImageRecipe recipe = BareRecipe();
+    recipe.pixelSpacing = pixelSpacing.toStdString();
+    recipe.imagerPixelSpacing = imagerSpacing.toStdString();
+    CxImageDCM* dicom = Open(recipe);
+    double spacing[2] = {3.0, 4.0};
+    QCOMPARE(bool(dicom->GetMeasurementSpacing(spacing)), known);
     QCOMPARE(spacing[0], expected0);
     QCOMPARE(spacing[1], expected1);
 }

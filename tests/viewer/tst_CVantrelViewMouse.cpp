@@ -123,6 +123,22 @@ int Angles(const std::vector<std::unique_ptr<CShapeCollection>>& shapes)
     return n;
 }
 
+// A scale's ticks every `step` pixels from a quarter of the shot on, in the text colour, and
+// nothing halfway between
+bool TicksEvery(const QImage& shot, bool horizontal, int step)
+{
+    const auto green = [&](int x, int y) { return (shot.pixel(x, y) & 0xFFFFFF) == 0x00FF00u; };
+    const int length = horizontal ? shot.width() : shot.height();
+    int count = 0;
+    for (int at = length / 4; at <= length - length / 4; at += step, ++count) {
+        const QPoint tick = horizontal ? QPoint(at, 33) : QPoint(33, at);
+        const QPoint half = horizontal ? QPoint(at + step / 2, 33) : QPoint(33, at + step / 2);
+        if (!green(tick.x(), tick.y()) || (at + step <= length - length / 4 && green(half.x(), half.y())))
+            return false;
+    }
+    return count >= 2;
+}
+
 ImageRecipe SmallCt()
 {
     ImageRecipe recipe = Preset(ImagePreset::Ct);
@@ -154,6 +170,8 @@ private slots:
     void measuresAlongTheTurnedAxes();
     void measuresWithPixelSpacingFirst_data();
     void measuresWithPixelSpacingFirst();
+    void badSpacingIsNoCalibration_data();
+    void badSpacingIsNoCalibration();
     void drawsAndErasesInFullImagePixelsWhileReduced();
     void angleTakesADragAndAClick();
     void halfDrawnAngleEndsWithItsTool_data();
@@ -487,22 +505,64 @@ void tst_CVantrelViewMouse::measuresWithPixelSpacingFirst()
     // The scales: a tick every centimetre, at zoom 2
     QCOMPARE(view->m_dPixelsPerCm, 10.0 / columnSpacing);
     QCOMPARE(view->m_dPixelsPerCmY, 10.0 / rowSpacing);
-    // Each scale's ticks every centimetre from a quarter of the pane on, in the text colour,
-    // nothing halfway between
-    const auto green = [&](int x, int y) { return (shot.pixel(x, y) & 0xFFFFFF) == 0x00FF00u; };
-    const auto checkTicks = [&](bool horizontal, int step) {
-        const int length = horizontal ? shot.width() : shot.height();
-        int count = 0;
-        for (int at = length / 4; at <= length - length / 4; at += step, ++count) {
-            const QPoint tick = horizontal ? QPoint(at, 33) : QPoint(33, at);
-            const QPoint half = horizontal ? QPoint(at + step / 2, 33) : QPoint(33, at + step / 2);
-            if (!green(tick.x(), tick.y()) || (at + step <= length - length / 4 && green(half.x(), half.y())))
-                return false;
-        }
-        return count >= 2;
-    };
-    QVERIFY(checkTicks(true, qRound(2 * 10.0 / columnSpacing)));
-    QVERIFY(checkTicks(false, qRound(2 * 10.0 / rowSpacing)));
+    QCOMPARE(view->m_bPixelSpacingKnown, BYTE(1));
+    QVERIFY(TicksEvery(shot, true, qRound(2 * 10.0 / columnSpacing)));
+    QVERIFY(TicksEvery(shot, false, qRound(2 * 10.0 / rowSpacing)));
+}
+
+// A spacing of zero or below is no calibration: lengths and areas stay in pixels, and the
+// scales are those of an image without a spacing (one pixel a millimetre), on both axes
+void tst_CVantrelViewMouse::badSpacingIsNoCalibration_data()
+{
+    QTest::addColumn<QString>("pixelSpacing");
+    QTest::addColumn<QString>("imagerSpacing");
+    QTest::newRow("no spacing") << "" << "";
+    QTest::newRow("zero") << "0\\0" << "";
+    QTest::newRow("negative") << "-0.5\\-0.4" << "";
+    QTest::newRow("one zero of two") << "0.5\\0" << "";
+    QTest::newRow("the other zero of two") << "0\\0.4" << "";
+    QTest::newRow("one negative of two") << "0.5\\-0.4" << "";
+    QTest::newRow("one value") << "0.5" << "";
+    QTest::newRow("not a number") << "abc\\abc" << "";
+    QTest::newRow("zero imager spacing, no pixel spacing") << "" << "0\\0";
+    QTest::newRow("negative imager spacing, no pixel spacing") << "" << "-0.8\\-0.25";
+    QTest::newRow("one zero of two imager spacings, no pixel spacing") << "" << "0.8\\0";
+    QTest::newRow("both bad") << "0\\0" << "-0.8\\0.25";
+}
+
+void tst_CVantrelViewMouse::badSpacingIsNoCalibration()
+{
+    QFETCH(QString, pixelSpacing);
+    QFETCH(QString, imagerSpacing);
+    ShownStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("CR");
+    ImageRecipe recipe = SmallCt();
+    recipe.modality = "CR";
+    recipe.pixelSpacing = pixelSpacing.toStdString();
+    recipe.imagerPixelSpacing = imagerSpacing.toStdString();
+    QVERIFY(shown.Study().AddImage(series, recipe));
+    QVERIFY(shown.Show());
+    CVantrelView* view = shown.View();
+    ZoomTwoAway(view);
+    auto& shapes = shown.Grid()->m_arrShapes;
+    // Image (10, 10) to (50, 40): 40 columns and 30 rows
+    const QPoint a(220, 220), b(300, 280);
+    SelectTool(LINELENGTH);
+    Drag(view, {a, (a + b) / 2, b});
+    SelectTool(ELLIPSE);
+    Drag(view, {a, (a + b) / 2, b});
+    QCOMPARE(shapes.size(), std::size_t(2));
+    const QImage shot = view->grab().toImage();
+    QCOMPARE(shapes[0]->GetText(), QStringLiteral("50.00 Pixel"));
+    QCOMPARE(shapes[1]->GetText(), QString::asprintf("Area=%0.2f pix sq.", 20.0 * 15.0 * 22.0 / 7.0));
+    for (const auto& shape : shapes)
+        QCOMPARE(shape->m_bSpacingKnown, BYTE(0));
+    QCOMPARE(view->m_bPixelSpacingKnown, BYTE(0));
+
+    QCOMPARE(view->m_dPixelsPerCm, 10.0);
+    QCOMPARE(view->m_dPixelsPerCmY, 10.0);
+    QVERIFY(TicksEvery(shot, true, 20));
+    QVERIFY(TicksEvery(shot, false, 20));
 }
 
 // While the button is held over a large image the reduced picture is shown at its own zoom:

@@ -93,17 +93,19 @@ done
 
 # The licences travel with the copies: the list of what was taken from which package, each
 # package's copyright file as Debian installs it, and the common licences those files refer to.
-declare -A owner=()
+declare -A owner=() version=()
 while IFS=$'\t' read -r source package; do
   [ -n "$package" ] || { echo "no Debian package holds $source: its licence is unknown" >&2; exit 1; }
   owner[$source]=$package
 done < <(cut -f 2 "$sources" | disc_packages_of)
+while IFS=$'\t' read -r package v; do
+  version[$package]=$v
+done < <(dpkg-query -W -f='${Package}\t${Version}\n' "${owner[@]}" 2>/dev/null)
 {
   printf '# package\tversion\tfile in this folder\tinstalled as\n'
   while IFS=$'\t' read -r file source; do
     package=${owner[$source]}
-    version=$(dpkg-query -W -f='${Version}\n' "$package" | sed -n 1p)
-    printf '%s\t%s\t%s\t%s\n' "$package" "$version" "$file" "$source"
+    printf '%s\t%s\t%s\t%s\n' "$package" "${version[$package]:-}" "$file" "$source"
   done < <(sort "$sources")
 } > "$out/$disc_licence_list"
 while read -r package; do
@@ -142,6 +144,6 @@ cat <<EOF
 Master the disc with Rock Ridge, and Joliet, beside the ISO 9660 names the DICOM files use;
 from the file-set folder that holds the DICOMDIR, for example:
     xorriso -as mkisofs -r -J -o disc.iso $(cd "$out/.." && pwd)
-Plain ISO 9660 (level 1 or 2) carries the DICOM files but not this folder: its names are cut
-and the program does not find its libraries.
+Plain ISO 9660 (level 1 or 2) carries the DICOM files but not this folder: its names are
+rewritten and the program does not find its libraries.
 EOF

@@ -7,9 +7,9 @@
 # with Joliet alone (Joliet names, every file and folder r-x). Each time it checks from
 # screenshots that the viewer shows the Study List and the skinned tool bar, opens a study and
 # paints its first image, that every library it maps is in the folder or allowed, and that its
-# Exit button ends it; at the end, that it wrote nothing but its temporary folder. Before
-# that: the folder's names fit Joliet, and every file it takes from a Debian package travels with
-# that package's licence text (tools/disc-rules.sh).
+# Exit button ends it; at the end, that it wrote nothing but its temporary folder and its
+# profile. Before that: the folder's names fit Joliet, and every file it takes from a Debian
+# package travels with that package's licence text (tools/disc-rules.sh).
 # Usage: tools/disc-check.sh [viewer-folder]   (default: a fresh one from make-disc-folder.sh)
 # Runs as root (chroot in a private mount namespace). ORVANE_DISC_BUILD_DIR: the Release build folder;
 # ORVANE_DISC_KEEP=1 keeps the screenshots (as a failure does).
@@ -203,9 +203,9 @@ run_viewer() {
 master_and_read() {
   local tree=$1 read_fs=$2 image=$work/disc.iso
   shift 2
-  xorriso -as mkisofs "$@" -o "$image" "$work/set" >"$tree.master.log" 2>&1 ||
+  timeout 300 xorriso -as mkisofs "$@" -o "$image" "$work/set" >"$tree.master.log" 2>&1 ||
     fail "mastering with $* failed: $(cat "$tree.master.log")"
-  xorriso -read_fs "$read_fs" -osirrox on -indev "$image" -extract / "$tree" >"$tree.read.log" 2>&1 ||
+  timeout 300 xorriso -read_fs "$read_fs" -osirrox on -indev "$image" -extract / "$tree" >"$tree.read.log" 2>&1 ||
     fail "reading back the image mastered with $* failed: $(cat "$tree.read.log")"
   rm -f "$image"
   diff <(cd "$work/set" && find . | sort) <(cd "$tree" && find . | sort) >"$tree.names.diff" ||

@@ -152,13 +152,13 @@ void CThumbNailLeft::StartWorkers(int nRun, const QStringList& keys)
         const int workers = std::clamp(std::min(QThread::idealThreadCount() - 1, int(keys.size())), 1, std::max(1, m_nMaxWorkers));
         m_nWorkersLeft = 0;
         for (int w = 0; w < workers; ++w) {
-            std::thread worker;
-            if (!StartThread(worker, [this, nRun, keys, box] { ThumbnailThreadProc(nRun, keys, box); })) {
+            m_threads.emplace_back();
+            if (!StartThread(m_threads.back(), [this, nRun, keys, box] { ThumbnailThreadProc(nRun, keys, box); })) {
                 // The workers that started take every key
+                m_threads.pop_back();
                 ReportSystemError(GetLastError(), "CThumbNailLeft::StartThumbnailThread");
                 break;
             }
-            m_threads.push_back(std::move(worker));
             ++m_nWorkersLeft;
         }
         if (m_nWorkersLeft == 0) {

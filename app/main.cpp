@@ -5,11 +5,13 @@
 #include <QFontDatabase>
 
 // std
+#include <cerrno>
 #include <clocale>
 
 // Orvane
 #include "app/COstrevanApp.h"
 #include "platform/ReportSystemError.h"
+#include "platform/ToolkitThreads.h"
 #include "study/DicomCodecs.h"
 
 namespace {
@@ -47,7 +49,11 @@ void UseFilesBesideProgram()
 
 int main(int argc, char* argv[])
 {
+    FitMallocArenasToAddressLimit();
     QApplication application(argc, argv);
+    // Before anything large is read: later the system may have no room for another thread
+    if (!ReserveToolkitThreads())
+        ReportSystemError(EAGAIN, "ReserveToolkitThreads");
     // Qt sets the user's locale; every number parsed and printed here is in the C one
     std::setlocale(LC_NUMERIC, "C");
     UseFilesBesideProgram();

@@ -9,6 +9,7 @@
 // Orvane
 #include "platform/LastError.h"
 #include "platform/ReportSystemError.h"
+#include "platform/ThreadStart.h"
 
 std::size_t CoreCount()
 {
@@ -30,16 +31,16 @@ void ParallelFor(std::size_t count, std::size_t maxThreads, const std::function<
         }
     };
     const std::size_t threads = std::min(count, maxThreads == 0 ? CoreCount() : maxThreads);
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (...) {
-            break; // no more threads: the ones there are take the rest
+    std::vector<std::thread> helpers(threads - 1);
+    for (std::thread& helper : helpers) {
+        if (!StartThread(helper, work)) {
+            // No more threads: the ones there are, the calling one at least, take the rest
+            ReportSystemError(GetLastError(), "ParallelFor");
+            break;
         }
     }
     work();
     for (std::thread& helper : helpers)
-        helper.join();
+        if (helper.joinable())
+            helper.join();
 }

@@ -25,6 +25,7 @@
 #include "platform/MessageNotifier.h"
 #include "platform/ReportSystemError.h"
 #include "platform/Gdi.h"
+#include "platform/ThreadStart.h"
 
 namespace {
 
@@ -194,11 +195,11 @@ BOOL CStudyList::StartLoaderThread(const QString& path)
     }
     m_bStopLoader = false;
     const QByteArray file = QFile::encodeName(path);
-    try {
-        m_hLoaderThread = std::thread([this, file] { StudyListThreadProc(file); });
-    } catch (...) {
+    if (!StartThread(m_hLoaderThread, [this, file] { StudyListThreadProc(file); })) {
+        // No thread could be made: the DICOMDIR is read here, and its end notice comes as
+        // from the thread
         ReportSystemError(GetLastError(), "CStudyList::OnInitDialog");
-        return FALSE;
+        StudyListThreadProc(file);
     }
     return TRUE;
 }

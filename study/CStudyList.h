@@ -95,9 +95,11 @@ public:
     // --- The DICOMDIR reader -------------------------------------------------------------
 
     /// Starts the loading thread on the DICOMDIR at `path` when that file exists (a running
-    /// one is stopped first). Its result arrives on the UI thread as the end notice
+    /// one is stopped first); when no thread can be made, the file is read on the calling
+    /// thread before this returns. Its result arrives on the UI thread as the end notice
     /// ID_LOAD_DICOM_IMAGE: the records are taken over, then OnLoadData runs. TRUE when
-    /// started; without the file no thread starts and the notice comes with nothing read.
+    /// started (or read); without the file no thread starts and the notice comes with nothing
+    /// read.
     BOOL StartLoaderThread(const QString& path);
     /// Stops the loading thread (flag, then join); a result it still sends is dropped.
     void StopLoaderThread();

@@ -19,6 +19,7 @@
 #include "toolpanes/IToolPanesMainWindow.h"
 #include "platform/LastError.h"
 #include "platform/ReportSystemError.h"
+#include "platform/ThreadStart.h"
 #include "toolpanes/CToolView.h"
 #include "toolpanes/ThumbnailGeometry.h"
 #include "state/ToolState.h"
@@ -151,13 +152,26 @@ void CThumbNailLeft::StartWorkers(int nRun, const QStringList& keys)
         const int workers = std::clamp(std::min(QThread::idealThreadCount() - 1, int(keys.size())), 1, std::max(1, m_nMaxWorkers));
         m_nWorkersLeft = 0;
         for (int w = 0; w < workers; ++w) {
-            m_threads.emplace_back([this, nRun, keys, box] { ThumbnailThreadProc(nRun, keys, box); });
+            m_threads.emplace_back();
+            if (!StartThread(m_threads.back(), [this, nRun, keys, box] { ThumbnailThreadProc(nRun, keys, box); })) {
+                // The workers that started take every key
+                m_threads.pop_back();
+                ReportSystemError(GetLastError(), "CThumbNailLeft::StartThumbnailThread");
+                break;
+            }
             ++m_nWorkersLeft;
         }
+        if (m_nWorkersLeft == 0) {
+            // Not one: the column makes them itself, one key per turn of the event loop
+            m_bMakingHere = true;
+            m_nWorkersLeft = 1;
+            MakeNextHere(nRun, keys, box);
+        }
     } catch (...) {
-        // A worker that could not start: the others are stopped, nothing looks as if loading
+        // Nothing looks as if loading: the workers are stopped, what they queued is dropped
         m_bStop = true;
         JoinWorker();
+        m_bMakingHere = false;
         ++m_nRun;
         m_bThreadRunning = 0;
         theApp.m_bThumbThreadRunning = 0;
@@ -166,14 +180,40 @@ void CThumbNailLeft::StartWorkers(int nRun, const QStringList& keys)
     }
 }
 
+void CThumbNailLeft::MakeNextHere(int nRun, const QStringList& keys, QSize box)
+{
+    PostToColumn([this, nRun, keys, box] {
+        if (nRun != m_nRun || !m_bMakingHere)
+            return;
+        const int i = m_nNextKey++;
+        if (i >= keys.size()) {
+            m_bMakingHere = false;
+            OnWorkerEnded(nRun);
+            return;
+        }
+        // A key that throws ends the run as a worker's would
+        try {
+            OnThumbnailReady(nRun, ThumbnailMaker::Make(keys[i], i, box));
+        } catch (...) {
+            ReportSystemError(GetLastError(), "CThumbNailLeft::ThumbnailThreadProc");
+            m_bMakingHere = false;
+            OnWorkerEnded(nRun);
+            return;
+        }
+        MakeNextHere(nRun, keys, box);
+    });
+}
+
 BOOL CThumbNailLeft::StopThumbnailThread()
 {
     try {
-        if (!m_threads.empty() || m_bStartPending) {
+        if (HasWorker()) {
             m_bStop = true;
             JoinWorker();
-            // What the stopped run still had queued is dropped, a start not made yet too
+            // What the stopped run still had queued is dropped, a start not made yet and the
+            // column's own next key too
             m_bStartPending = false;
+            m_bMakingHere = false;
             ++m_nRun;
         }
         m_bThreadRunning = 0;

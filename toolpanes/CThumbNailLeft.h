@@ -27,9 +27,10 @@
 /// The thumbnail column.
 ///
 /// Thread contract: every method is UI thread only. A run has a few workers (one per spare
-/// core, at most kMaxWorkers) that take the keys in turn from one counter; each gets a copy of
-/// the keys and the box size at the start, makes QImages only and hands each one over with a
-/// queued call tagged with the run number, behind the paints already pending. The UI thread
+/// core, at most kMaxWorkers; the UI thread itself when none can be made) that take the keys
+/// in turn from one counter; each gets a copy of the keys and the box size at the start, makes
+/// QImages only and hands each one over with a queued call tagged with the run number, behind
+/// the paints already pending. The UI thread
 /// shows them in key order and drops the results of a run that was stopped or replaced.
 /// Workers never touch widgets or theApp, and never wait for the UI thread.
 class CThumbNailLeft : public QWidget, public IThumbnailRun, public IThumbnailSelection
@@ -59,8 +60,9 @@ public:
 
     /// The run number of the current (or last) run.
     int GetRunNumber() const { return m_nRun; }
-    /// A worker thread exists (running, or ended and not yet joined), or is queued to start.
-    bool HasWorker() const { return !m_threads.empty() || m_bStartPending; }
+    /// A worker thread exists (running, or ended and not yet joined), or is queued to start,
+    /// or the column makes the thumbnails itself.
+    bool HasWorker() const { return !m_threads.empty() || m_bStartPending || m_bMakingHere; }
     /// Workers of one run: one per core beside the UI thread, at least one, at most this.
     static constexpr int kMaxWorkers = 3;
 
@@ -86,8 +88,12 @@ private:
     /// until the keys are done or a stop is asked; then its end notice, whatever way the loop
     /// ended. Runs on a worker.
     void ThumbnailThreadProc(int nRun, const QStringList& keys, QSize box);
-    /// The workers of run `nRun` over `keys`; a start queued by StartThumbnailThread.
+    /// The workers of run `nRun` over `keys`; a start queued by StartThumbnailThread. As many
+    /// as start take the keys; when none can start, the column makes them (MakeNextHere).
     void StartWorkers(int nRun, const QStringList& keys);
+    /// The next key of run `nRun` made on the UI thread in a queued call, which queues the
+    /// one after it; after the last key the run ends as a worker's does.
+    void MakeNextHere(int nRun, const QStringList& keys, QSize box);
     /// Queues `call` for the UI thread, behind the paints already pending. Thread safe.
     void PostToColumn(std::function<void()> call);
     void OnThumbnailReady(int nRun, const ThumbnailResult& result);
@@ -109,4 +115,5 @@ private:
     int m_nRun = 0;
     bool m_bWaitCursor = false;
     bool m_bStartPending = false;     // a run's workers are queued to start
+    bool m_bMakingHere = false;       // no worker could start: the column makes the keys
 };

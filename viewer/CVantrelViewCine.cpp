@@ -230,6 +230,8 @@ void CVantrelView::RunDCMCine()
                 view, [view, run, failed, index] { view->OnCineEnded(run, failed, index); }, Qt::QueuedConnection);
         };
         if (!m_pCineLoop->Start(count, m_nCineRate, render, ended)) {
+            // No worker could be made: the view stays as it was, stopped, and the log says why
+            ReportSystemError(GetLastError(), "CVantrelView::RunDCMCine");
             ClearCineMark();
             m_bCineRunning = 0;
             m_nCineState = 0;

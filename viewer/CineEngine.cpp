@@ -5,6 +5,9 @@
 // std
 #include <utility>
 
+// Orvane
+#include "platform/ThreadStart.h"
+
 int CineSchedule::RateFromInterval(int intervalMs)
 {
     if (intervalMs <= 0)
@@ -132,8 +135,16 @@ bool CineLoop::Start(int count, int rate, Render render, Ended ended)
     m_bInFlight = false;
     m_nShown = 0;
     m_nDropped = 0;
-    m_thread = std::thread(&CineLoop::Run, this);
-    return true;
+    if (StartThread(m_thread, [this] { Run(); }))
+        return true;
+    // No worker: nothing plays, and the callbacks of a run that never began are not kept
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_schedule.Stop();
+    }
+    m_render = nullptr;
+    m_ended = nullptr;
+    return false;
 }
 
 void CineLoop::Pause()

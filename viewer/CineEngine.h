@@ -99,7 +99,8 @@ public:
     CineLoop& operator=(const CineLoop&) = delete;
 
     /// UI thread. Stopped: a new worker plays indexes 0 .. count-1 over and over at `rate`;
-    /// FALSE without a thread when count is at most 1. Paused: resumes at the index kept (the
+    /// FALSE without a thread when count is at most 1, or when no thread could be made (the
+    /// loop stays stopped, GetLastError says why). Paused: resumes at the index kept (the
     /// callbacks stay those of the run). Running: nothing. A loop that ended by itself is joined
     /// first.
     bool Start(int count, int rate, Render render, Ended ended);

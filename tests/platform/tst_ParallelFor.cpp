@@ -1,17 +1,19 @@
 // Tasks run side by side on a bounded number of threads, each index once, and a throwing task
-// stops no other.
+// stops no other; threads the system refuses leave their share to the ones that started.
 
 // Qt
 #include <QtTest>
 
 // Orvane
 #include "platform/ParallelFor.h"
+#include "tests/platform/RefusedThreadStarts.h"
 
 // std
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -24,6 +26,8 @@ private slots:
     void runsTasksSideBySide();
     void neverExceedsTheBound();
     void throwingTaskStopsNoOther();
+    void refusedThreadsLeaveTheirShare_data();
+    void refusedThreadsLeaveTheirShare();
 };
 
 void tst_ParallelFor::runsEveryIndexOnce_data()
@@ -92,6 +96,35 @@ void tst_ParallelFor::throwingTaskStopsNoOther()
     });
     for (auto& c : calls)
         QCOMPARE(c.load(), 1);
+}
+
+void tst_ParallelFor::refusedThreadsLeaveTheirShare_data()
+{
+    QTest::addColumn<int>("allowed"); // thread starts the system grants
+    QTest::newRow("none starts: the calling thread does all") << 0;
+    QTest::newRow("one of three starts") << 1;
+}
+
+void tst_ParallelFor::refusedThreadsLeaveTheirShare()
+{
+    QFETCH(int, allowed);
+    std::vector<std::atomic<int>> calls(40);
+    std::mutex lock;
+    std::set<std::thread::id> ranOn;
+    {
+        RefusedThreadStarts refused(allowed);
+        ParallelFor(calls.size(), 4, [&](std::size_t i) {
+            ++calls[i];
+            std::lock_guard<std::mutex> guard(lock);
+            ranOn.insert(std::this_thread::get_id());
+        });
+        QVERIFY(RefusedThreadStarts::Refused() > 0);
+    }
+    for (auto& c : calls)
+        QCOMPARE(c.load(), 1);
+    QVERIFY(ranOn.size() <= std::size_t(allowed) + 1);
+    if (allowed == 0)
+        QCOMPARE(ranOn, std::set<std::thread::id>({std::this_thread::get_id()}));
 }
 
 QTEST_GUILESS_MAIN(tst_ParallelFor)

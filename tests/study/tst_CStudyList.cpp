@@ -23,6 +23,7 @@
 #include "controls/CIconButton.h"
 #include "platform/MessageNotifier.h"
 #include "study/CStudyList.h"
+#include "tests/platform/RefusedThreadStarts.h"
 #include "tools/fixtures/DicomDirFixtures.h"
 
 using namespace Fixtures;
@@ -275,6 +276,29 @@ private slots:
         QVERIFY(list->m_aRows.empty());
         QVERIFY(!list->StartLoaderThread(QString()));
         QVERIFY(loaded.wait(1000));
+    }
+
+    // When the system makes no thread, the DICOMDIR is read on the calling thread: the end
+    // notice comes with the rows, and the dialog shows them
+    void noThreadReadsOnTheCallingThread()
+    {
+        auto list = load(SampleFileSet());
+        QVERIFY(list);
+        list->SetDicomDirContents(DicomDirContents());
+        list->hide();
+        QSignalSpy loaded(list.get(), &CStudyList::dicomDirLoaded);
+        {
+            RefusedThreadStarts refused;
+            QVERIFY(list->StartLoaderThread(m_folder + QStringLiteral("/DICOMDIR")));
+            QCOMPARE(RefusedThreadStarts::Refused(), 1);
+        }
+        QVERIFY(!list->m_hLoaderThread.joinable());
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QCOMPARE(list->m_listStudies->topLevelItemCount(), 3);
+        QCOMPARE(list->m_listStudies->topLevelItem(2)->text(2), QStringLiteral("ROE, RICHARD M"));
+        QVERIFY(list->isVisible());
+        QVERIFY(m_messages.isEmpty());
     }
 
     // Create starts the thread on the application's DICOMDIR.

@@ -1,6 +1,7 @@
 // The thumbnail column over a study of generated images: its sizes, the run (numbering,
 // labels, placeholder, final selection, flags and wait cursor), a restart in the middle of a
-// run, the selection of a viewport's series, the double-click, and presses over the column.
+// run, a run whose workers the system refuses, the selection of a viewport's series, the
+// double-click, and presses over the column.
 
 // Qt
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "res/resource.h"
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
+#include "tests/platform/RefusedThreadStarts.h"
 #include "tests/viewer/ShownStudy.h"
 #include "tools/fixtures/DicomDirFixtures.h"
 #include "toolpanes/CLayout.h"
@@ -79,6 +81,9 @@ private slots:
     void stopBeforeTheWorkersBeginStartsNone();
     void closingTheColumnMidRunJoinsAndRestoresTheCursor();
     void restartInTheMiddleStartsAgain();
+    void refusedWorkersLeaveNoKeyUnmade_data();
+    void refusedWorkersLeaveNoKeyUnmade();
+    void stopEndsARunTheColumnMakes();
     void selectsByKeyIndex_data();
     void selectsByKeyIndex();
     void singleThumbnailIsNotSelected();
@@ -345,6 +350,66 @@ void tst_CThumbNailLeft::restartInTheMiddleStartsAgain()
     QVERIFY(QTest::qWaitFor([pane] { return !pane->m_bThreadRunning; }, 20000));
     QTest::qWait(20);
     QCOMPARE(Labels(pane->m_wndThumbList), QStringList({"1", "2_SERIES 12"}));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// Workers the system refuses: the ones that started make every thumbnail, and with none the
+// column makes them itself; the run ends as always, and nothing stays looking busy
+void tst_CThumbNailLeft::refusedWorkersLeaveNoKeyUnmade_data()
+{
+    QTest::addColumn<int>("allowed"); // worker starts the system grants
+    QTest::newRow("none starts") << 0;
+    QTest::newRow("one of three starts") << 1;
+}
+
+void tst_CThumbNailLeft::refusedWorkersLeaveNoKeyUnmade()
+{
+    QFETCH(int, allowed);
+    if (allowed > 0 && QThread::idealThreadCount() < 3)
+        QSKIP("one worker a run here: none is refused");
+    ShownStudy shown(m_dir.path());
+    QVERIFY(ShowSeries(shown, 5));
+    CThumbNailLeft* pane = Pane(shown);
+    CVantrelView* view = shown.View();
+    pane->m_nMaxWorkers = 3;
+    {
+        RefusedThreadStarts refused(allowed);
+        pane->StartThumbnailThread();
+        QVERIFY(QTest::qWaitFor([pane] { return !pane->m_bThreadRunning; }, 20000));
+        QVERIFY(RefusedThreadStarts::Refused() > 0);
+    }
+    QVERIFY(!theApp.m_bThumbThreadRunning);
+    QVERIFY(!view->CheckLoading());
+    QVERIFY(!pane->HasWorker());
+    QVERIFY(!QApplication::overrideCursor());
+    const CDragListCtrl& list = pane->m_wndThumbList;
+    QCOMPARE(Labels(list), QStringList({"1_SERIES 1", "2", "3_SERIES 3", "4_SERIES 4", "5"}));
+    QCOMPARE(SelectedRow(list), 0);
+    // The same pictures as the workers make
+    for (int row = 0; row < list.count(); ++row) {
+        const QImage expected = ThumbnailMaker::Make(theApp.m_astrSeriesKeys[row], row, QSize(74, 74)).image;
+        QCOMPARE(list.item(row)->icon().pixmap(QSize(74, 74)).toImage().convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// A run the column makes itself, stopped in the middle: no further thumbnail comes
+void tst_CThumbNailLeft::stopEndsARunTheColumnMakes()
+{
+    ShownStudy shown(m_dir.path());
+    QVERIFY(ShowSeries(shown, 8));
+    CThumbNailLeft* pane = Pane(shown);
+    RefusedThreadStarts refused;
+    pane->StartThumbnailThread();
+    QVERIFY(QTest::qWaitFor([pane] { return pane->m_wndThumbList.count() >= 2; }, 20000));
+    QVERIFY(pane->m_bThreadRunning);
+    pane->StopThumbnailThread();
+    QVERIFY(!pane->HasWorker());
+    QVERIFY(!pane->m_bThreadRunning);
+    QVERIFY(!theApp.m_bThumbThreadRunning);
+    const int shownAtStop = pane->m_wndThumbList.count();
+    QTest::qWait(200);
+    QCOMPARE(pane->m_wndThumbList.count(), shownAtStop);
     QVERIFY(!QApplication::overrideCursor());
 }
 

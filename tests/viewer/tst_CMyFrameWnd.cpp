@@ -3,6 +3,7 @@
 
 // std
 #include <memory>
+#include <optional>
 
 // Orvane
 #include "annotation/CShapeLine.h"
@@ -10,11 +11,13 @@
 #include "app/COstrevanApp.h"
 #include "platform/CMultiDocTemplate.h"
 #include "platform/CxImage.h"
+#include "platform/ParallelFor.h"
 #include "res/resource.h"
 #include "study/CPresentationStateImport.h"
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
 #include "tests/app/FrameUnderTest.h"
+#include "tests/platform/RefusedThreadStarts.h"
 #include "tests/viewer/ViewerTestStudy.h"
 #include "state/ToolState.h"
 #include "viewer/CFrameSplitterWnd.h"
@@ -678,15 +681,20 @@ void tst_CMyFrameWnd::goesOnPastAnImageWithoutPicture()
 void tst_CMyFrameWnd::fillsSixteenPanesPastAnUnreadableFile_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("image layout") << 2;
-    QTest::newRow("series layout") << 1;
+    QTest::addColumn<int>("allowed"); // decoding threads the system grants; -1: all
+    QTest::newRow("image layout") << 2 << -1;
+    QTest::newRow("series layout") << 1 << -1;
+    QTest::newRow("image layout, no thread starts") << 2 << 0;
+    QTest::newRow("series layout, one thread starts") << 1 << 1;
 }
 
 // The panes' images are decoded side by side: each still lands in its own pane, in order, and
-// the one that can't be read says so in its pane only
+// the one that can't be read says so in its pane only. Threads the system refuses leave their
+// panes to the ones that started, the UI thread at least.
 void tst_CMyFrameWnd::fillsSixteenPanesPastAnUnreadableFile()
 {
     QFETCH(int, mode);
+    QFETCH(int, allowed);
     constexpr int kBroken = 6;
     ViewerTestStudy study(m_dir.path());
     std::vector<CImageInfo*> images;
@@ -714,7 +722,15 @@ void tst_CMyFrameWnd::fillsSixteenPanesPastAnUnreadableFile()
             keys << image->m_strFilePath;
     }
     ShowNewStudy(grid.frame, keys, mode);
-    QVERIFY(grid.frame->OnCommand(ID_FRAME_LAYOUT4X4));
+    {
+        std::optional<RefusedThreadStarts> refused;
+        if (allowed >= 0)
+            refused.emplace(allowed);
+        QVERIFY(grid.frame->OnCommand(ID_FRAME_LAYOUT4X4));
+        // The fill asked for more threads than were granted (one core asks for none)
+        if (allowed >= 0 && CoreCount() > std::size_t(allowed) + 1)
+            QVERIFY(RefusedThreadStarts::Refused() > 0);
+    }
     QCoreApplication::processEvents();
     const std::vector<CVantrelView*> panes = grid.frame->GetPanes();
     QCOMPARE(panes.size(), std::size_t(16));

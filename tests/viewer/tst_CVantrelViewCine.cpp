@@ -1,10 +1,13 @@
 // Cine playback in views with real worker threads: frames shown through the view, pause,
 // resume and stop, the marks on the source and the refusals, the loop that ends by itself, and
 // loops stopped by a rebuild and a study change; the window a series loop draws at, the face of
-// a bar whose start was refused, a frame that cannot be read. Also the bar's geometry and
-// placement.
+// a bar whose start was refused, a frame that cannot be read, a worker the system refuses, and
+// the bar of a paused loop closed while hidden with its pane. Also the bar's geometry and
+// placement. Every loop's worker must be gone with its stop: one left behind fails the test
+// (see CineStudy) instead of hanging it.
 
 // Qt
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -17,6 +20,7 @@
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
 #include "study/LoadFailure.h"
+#include "tests/platform/RefusedThreadStarts.h"
 #include "tests/viewer/ShownStudy.h"
 #include "tools/fixtures/DamagedFixtures.h"
 #include "state/ToolState.h"
@@ -60,6 +64,57 @@ struct Messages
     ~Messages() { SetMessageNotifier(m_old); }
     std::vector<ShownMessage> shown;
     Notifier m_old;
+};
+
+// Threads of this process named as the process: the ones the toolkit did not make (it names
+// its own), here the workers of the views' loops
+int WorkerThreads()
+{
+    QFile self(QStringLiteral("/proc/self/comm"));
+    if (!self.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = self.readAll().trimmed();
+    int count = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ++count;
+    }
+    return count - 1; // the main thread
+}
+
+// The shown study of these tests. Before its views go, every loop is stopped, and its worker
+// must be gone with the stop (joined, not left behind): a worker still waiting on its loop
+// would keep the view's destruction waiting for ever. Such a loop is let go instead, and the
+// test fails here within seconds.
+class CineStudy : public ShownStudy
+{
+public:
+    explicit CineStudy(const QString& folder)
+        : ShownStudy(folder)
+        , m_nWorkersBefore(WorkerThreads())
+    {
+    }
+    ~CineStudy()
+    {
+        std::vector<CVantrelView*> views;
+        if (CMyFrameWnd* grid = Grid()) {
+            views = grid->GetPanes();
+            if (CVantrelView* single = grid->GetSingleView())
+                views.push_back(single);
+        }
+        for (CVantrelView* view : views)
+            view->StopCine();
+        if (QTest::qWaitFor([this] { return WorkerThreads() <= m_nWorkersBefore; }, 2000))
+            return;
+        for (CVantrelView* view : views)
+            (void)view->m_pCineLoop.release();
+        QTest::qFail("a loop's worker outlived its stop", __FILE__, __LINE__);
+    }
+
+private:
+    int m_nWorkersBefore; // workers an earlier test left behind
 };
 
 bool Plays(CVantrelView* view, long long frames)
@@ -196,6 +251,10 @@ private slots:
     void seriesLoopShowsTheViewsWindowAndKeepsIt();
     void barMadeForARefusedStartShowsPlay();
     void damagedFrameEndsTheLoopSayingWhy();
+    void refusedWorkerLeavesTheViewAsItWas_data();
+    void refusedWorkerLeavesTheViewAsItWas();
+    void closingTheBarEndsAPausedLoop_data();
+    void closingTheBarEndsAPausedLoop();
 
 private:
     std::unique_ptr<DicomCodecs> m_codecs;
@@ -204,7 +263,7 @@ private:
 
 void tst_CVantrelViewCine::playsFramesPausesResumesAndStops()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("XA");
     CImageInfo* image = shown.Study().AddImage(series, MultiFrame(10));
     QVERIFY(image);
@@ -256,7 +315,7 @@ void tst_CVantrelViewCine::playsFramesPausesResumesAndStops()
 
 void tst_CVantrelViewCine::showsFramesInTheViewsOrientation()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     Fixtures::ImageRecipe recipe = MultiFrame(4);
     recipe.columns = 40;
     recipe.rows = 20;
@@ -277,7 +336,7 @@ void tst_CVantrelViewCine::showsFramesInTheViewsOrientation()
 
 void tst_CVantrelViewCine::singleImageAloneStaysStopped()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("CR");
     QVERIFY(shown.Study().AddImage(series, Single()));
     QVERIFY(shown.Show());
@@ -302,7 +361,7 @@ void tst_CVantrelViewCine::refusesSourcePlayingInAnotherView()
     QFETCH(bool, multiFrame);
     QFETCH(QString, message);
     Messages messages;
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries(multiFrame ? "XA" : "CR");
     if (multiFrame) {
         CImageInfo* image = shown.Study().AddImage(series, MultiFrame(6));
@@ -345,7 +404,7 @@ void tst_CVantrelViewCine::refusesSourcePlayingInAnotherView()
 
 void tst_CVantrelViewCine::loopEndingByItselfLeavesCineState()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("CR");
     for (int i = 0; i < 3; ++i)
         QVERIFY(shown.Study().AddImage(series, Single()));
@@ -365,7 +424,7 @@ void tst_CVantrelViewCine::loopEndingByItselfLeavesCineState()
 
 void tst_CVantrelViewCine::rebuildAndStudyChangeStopEveryLoop()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     std::vector<CSeriesInfo*> series;
     for (int s = 0; s < 2; ++s) {
         series.push_back(shown.Study().AddSeries("XA"));
@@ -421,7 +480,7 @@ void tst_CVantrelViewCine::rebuildAndStudyChangeStopEveryLoop()
 
 void tst_CVantrelViewCine::nextSeriesWhileRunningSkipsMarkedSource()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     std::vector<CSeriesInfo*> series;
     for (int s = 0; s < 2; ++s) {
         series.push_back(shown.Study().AddSeries("CR"));
@@ -450,7 +509,7 @@ void tst_CVantrelViewCine::nextSeriesWhileRunningSkipsMarkedSource()
 
 void tst_CVantrelViewCine::stepsStopAtTheEnds()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("XA");
     CImageInfo* image = shown.Study().AddImage(series, MultiFrame(3));
     QVERIFY(shown.Show());
@@ -483,7 +542,7 @@ void tst_CVantrelViewCine::stepsStopAtTheEnds()
 
 void tst_CVantrelViewCine::sliderRateFromFileAndLeftEnd()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("XA");
     QVERIFY(shown.Study().AddImage(series, MultiFrame(5, 50)));
     QVERIFY(shown.Show());
@@ -509,7 +568,7 @@ void tst_CVantrelViewCine::sliderRateFromFileAndLeftEnd()
 
 void tst_CVantrelViewCine::hidingBarOfPausedViewStopsIt()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("XA");
     CImageInfo* image = shown.Study().AddImage(series, MultiFrame(6));
     QVERIFY(shown.Show());
@@ -527,7 +586,7 @@ void tst_CVantrelViewCine::hidingBarOfPausedViewStopsIt()
 
 void tst_CVantrelViewCine::cineButtonShowsBarAndStopsOnSecondPress()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("XA");
     CImageInfo* image = shown.Study().AddImage(series, MultiFrame(6));
     QVERIFY(shown.Show());
@@ -590,7 +649,7 @@ void tst_CVantrelViewCine::barGeometry()
 
 void tst_CVantrelViewCine::barFollowsItsView()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("XA");
     QVERIFY(shown.Study().AddImage(series, MultiFrame(4)));
     QVERIFY(shown.Show());
@@ -624,7 +683,7 @@ void tst_CVantrelViewCine::barFollowsItsView()
 // in the main window's coordinates, there and back
 void tst_CVantrelViewCine::barFollowsItsViewIntoFullScreenAndBack()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("XA");
     QVERIFY(shown.Study().AddImage(series, MultiFrame(4)));
     QVERIFY(shown.Show());
@@ -650,7 +709,7 @@ void tst_CVantrelViewCine::barFollowsItsViewIntoFullScreenAndBack()
 // and nothing before the first image of the study's first series
 void tst_CVantrelViewCine::frameButtonsPageSingleImages()
 {
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("CT");
     for (int i = 0; i < 3; ++i)
         QVERIFY(shown.Study().AddImage(series, Single()));
@@ -672,7 +731,7 @@ void tst_CVantrelViewCine::frameButtonsPageSingleImages()
 void tst_CVantrelViewCine::seriesLoopShowsTheViewsWindowAndKeepsIt()
 {
     ClearToolState();
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("CT");
     for (int i = 0; i < 3; ++i) {
         Fixtures::ImageRecipe r = Fixtures::Preset(Fixtures::ImagePreset::Ct);
@@ -734,7 +793,7 @@ void tst_CVantrelViewCine::barMadeForARefusedStartShowsPlay()
 {
     ClearToolState();
     Messages messages;
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("XA");
     CImageInfo* image = shown.Study().AddImage(series, MultiFrame(6));
     QVERIFY(image);
@@ -787,7 +846,7 @@ void tst_CVantrelViewCine::barMadeForARefusedStartShowsPlay()
 void tst_CVantrelViewCine::damagedFrameEndsTheLoopSayingWhy()
 {
     ClearToolState();
-    ShownStudy shown(m_dir.path());
+    CineStudy shown(m_dir.path());
     CSeriesInfo* series = shown.Study().AddSeries("XA");
     const QString path = m_dir.filePath(QStringLiteral("frame-size-mismatch.dcm"));
     QCOMPARE(Fixtures::WriteFrameSizeMismatch(path, 6, 3), QString());
@@ -831,6 +890,114 @@ void tst_CVantrelViewCine::damagedFrameEndsTheLoopSayingWhy()
     QVERIFY(saysWhyAtFrame(3));
     Click(&bar->m_btnPrevFrame);
     QVERIFY(showsFrame(2));
+}
+
+void tst_CVantrelViewCine::refusedWorkerLeavesTheViewAsItWas_data()
+{
+    QTest::addColumn<bool>("frames"); // a multi-frame image, else a series of three images
+    QTest::newRow("loop of frames") << true;
+    QTest::newRow("loop of images") << false;
+}
+
+// Play when the system makes no thread: nothing plays, the view stays on what it showed with
+// the play face on its bar, nothing marks the source, the keys page, and the next Play plays
+void tst_CVantrelViewCine::refusedWorkerLeavesTheViewAsItWas()
+{
+    QFETCH(bool, frames);
+    CineStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("XA");
+    for (int i = 0; i < (frames ? 1 : 3); ++i)
+        QVERIFY(shown.Study().AddImage(series, frames ? MultiFrame(6) : Single()));
+    QVERIFY(shown.Show());
+    CVantrelView* view = shown.View();
+    CineNewControls* bar = BarOf(view);
+    CImageInfo* image = view->m_pImage;
+    const QImage before = view->m_pDisplayImage->GetQImage();
+    {
+        RefusedThreadStarts refused;
+        bar->OnBtnPlaycinenew();
+        QCOMPARE(RefusedThreadStarts::Refused(), 1);
+    }
+    QCOMPARE(view->m_nCineState, 0);
+    QCOMPARE(view->m_bCineRunning, 0);
+    QVERIFY(!view->m_pCineLoop->HasThread());
+    QVERIFY(!view->IsCineRunningOnSource());
+    QCOMPARE(image->IsCineRunning(), BYTE(0));
+    QCOMPARE(series->IsCineRunning(), BYTE(0));
+    QCOMPARE(bar->m_bPauseFace, BYTE(0));
+    QCOMPARE(view->m_pImage, image);
+    QCOMPARE(view->m_nCurrentFrame, 0);
+    QCOMPARE(view->m_pDisplayImage->GetQImage(), before);
+
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(frames ? view->m_nCurrentFrame : series->GetImageIndex(view->m_pImage), 1);
+    bar->OnBtnPlaycinenew();
+    QCOMPARE(view->m_nCineState, 1);
+    QCOMPARE(bar->m_bPauseFace, BYTE(1));
+    QVERIFY(Plays(view, 2));
+    view->StopCine();
+}
+
+void tst_CVantrelViewCine::closingTheBarEndsAPausedLoop_data()
+{
+    QTest::addColumn<bool>("hidden"); // the pane is hidden (as while it waits for its refit)
+    QTest::newRow("Cine again on its pane") << false;
+    QTest::newRow("Cine on another pane of the series, the bar hidden with its pane") << true;
+}
+
+// A paused loop ends with its bar, also when the bar is hidden with its pane at that moment:
+// the next Play on that pane starts again from the first image instead of resuming
+void tst_CVantrelViewCine::closingTheBarEndsAPausedLoop()
+{
+    QFETCH(bool, hidden);
+    ClearToolState();
+    CineStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("CT");
+    Fixtures::ImageRecipe ct = Single();
+    ct.modality = "CT"; // the Cine button plays no "OT" image
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(shown.Study().AddImage(series, ct));
+    QVERIFY(shown.Show(2));
+    QVERIFY(shown.Grid()->OnCommand(ID_FRAME_LAYOUT1X2));
+    CVantrelView* left = shown.Grid()->GetPane(0, 0);
+    CVantrelView* right = shown.Grid()->GetPane(0, 1);
+    QVERIFY(left && right);
+    QTRY_VERIFY(left->isVisible() && right->isVisible());
+
+    ClickAt(right, right->rect().center());
+    QCOMPARE(shown.Grid()->GetSelectedView(), right);
+    shown.ToolBar()->OnCine();
+    QPointer<CineNewControls> bar = right->GetCineBar();
+    QVERIFY(bar);
+    QVERIFY(Plays(right, 3));
+    bar->OnBtnPlaycinenew();
+    QCOMPARE(right->m_nCineState, 2);
+
+    if (hidden) {
+        right->hide();
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(right->m_nCineState, 2); // the bar follows its pane; the loop stays paused
+        ClickAt(left, left->rect().center());
+        QCOMPARE(shown.Grid()->GetSelectedView(), left);
+    }
+    shown.ToolBar()->OnCine();
+    QCOMPARE(right->GetCineBar(), nullptr);
+    QCOMPARE(right->m_nCineState, 0);
+    QCOMPARE(right->m_bCineRunning, 0);
+    QVERIFY(!right->m_pCineLoop->HasThread());
+
+    if (hidden) {
+        QCOMPARE(left->m_nCineState, 1);
+        left->StopCine();
+        right->show();
+        ClickAt(right, right->rect().center());
+        QCOMPARE(shown.Grid()->GetSelectedView(), right);
+    }
+    shown.ToolBar()->OnCine();
+    QCOMPARE(right->m_nCineState, 1);
+    QCOMPARE(right->GetCineFramesShown(), 0); // a new loop, not the paused one resumed
+    QVERIFY(Plays(right, 1));
+    right->StopCine();
 }
 
 QTEST_MAIN(tst_CVantrelViewCine)

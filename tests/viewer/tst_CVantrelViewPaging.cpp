@@ -4,7 +4,8 @@
 // back to the previous series' last page, the selection kept on an image), the gates, the
 // keypad zoom about the centre, the orientation kept once per new image, Escape ending a
 // half-drawn Cobb angle, multi-frame series in an image layout paged in whole pages both ways,
-// keys and the wheel over a blank pane, and a paused loop that a page ends.
+// keys and the wheel over a blank pane, and a paused loop that a page ends, also in a pane shown
+// full screen.
 
 // Qt
 #include <QtTest>
@@ -149,6 +150,8 @@ private slots:
     void blankPanePagesTheGrid();
     void pageEndsAPausedLoop_data();
     void pageEndsAPausedLoop();
+    void fullScreenPageEndsAPausedLoop_data();
+    void fullScreenPageEndsAPausedLoop();
 
 private:
     // Series 0: ten single-frame images; series 1: a ten-frame file and a single image;
@@ -620,6 +623,68 @@ void tst_CVantrelViewPaging::pageEndsAPausedLoop()
     }
     QCOMPARE(second->IsCineRunning(), BYTE(1));
     view->StopCine();
+}
+
+void tst_CVantrelViewPaging::fullScreenPageEndsAPausedLoop_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("key down") << "key" << true;
+    QTest::newRow("key up") << "key" << false;
+    QTest::newRow("wheel down") << "wheel" << true;
+    QTest::newRow("wheel up") << "wheel" << false;
+}
+
+// A loop paused in a pane of an image layout shown full screen (F11), then a page: the pane
+// shows the next (previous) image of its series, the loop has ended with it, and Play starts a
+// new loop instead of resuming the paused one
+void tst_CVantrelViewPaging::fullScreenPageEndsAPausedLoop()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, down);
+    ShownStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("MR");
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(shown.Study().AddImage(series, Single()));
+    QVERIFY(shown.Show(2));
+    CMyFrameWnd* grid = shown.Grid();
+    QVERIFY(grid->OnCommand(ID_FRAME_LAYOUT1X2));
+    QCoreApplication::processEvents();
+    CVantrelView* pane = grid->GetPane(0, 1);
+    QVERIFY(pane);
+    Key(pane, Qt::Key_F11);
+    QVERIFY(pane->m_bFullScreen);
+    QCOMPARE(grid->GetSelectedView(), pane);
+
+    auto* bar = new CineNewControls(pane);
+    bar->m_bShown = 1;
+    bar->show();
+    bar->m_sliderSpeed.SetPos(40);
+    bar->OnBtnPlaycinenew();
+    QCOMPARE(pane->m_nCineState, 1);
+    QVERIFY(QTest::qWaitFor([&] { return pane->GetCineFramesShown() >= 3; }, 5000));
+    bar->OnBtnPlaycinenew();
+    QCOMPARE(pane->m_nCineState, 2);
+    // Away from the series' end the page goes the row's way, at its end the other way
+    const int paused = series->GetImageIndex(pane->m_pImage);
+    const bool onward = paused == 0 ? true : paused == series->GetImageCount() - 1 ? false : down;
+
+    if (input == QLatin1String("key"))
+        Key(pane, onward ? Qt::Key_Down : Qt::Key_Up);
+    else
+        Wheel(pane, QPoint(0, onward ? -120 : 120));
+    QCOMPARE(series->GetImageIndex(pane->m_pImage), paused + (onward ? 1 : -1));
+    QCOMPARE(pane->m_nCineState, 0);
+    QCOMPARE(pane->m_bCineRunning, 0);
+    QVERIFY(!pane->m_pCineLoop->HasThread());
+    QCOMPARE(series->IsCineRunning(), BYTE(0));
+    QCOMPARE(pane->m_pDisplayImage->GetQImage(), FileAsLoaded(pane->m_pImage->m_strFilePath));
+
+    bar->OnBtnPlaycinenew();
+    QCOMPARE(pane->m_nCineState, 1);
+    QCOMPARE(pane->GetCineFramesShown(), 0); // a new loop, not the paused one resumed
+    QVERIFY(QTest::qWaitFor([&] { return pane->GetCineFramesShown() >= 1; }, 5000));
+    pane->StopCine();
 }
 
 QTEST_MAIN(tst_CVantrelViewPaging)

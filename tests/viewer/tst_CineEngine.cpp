@@ -12,6 +12,7 @@
 #include <vector>
 
 // Orvane
+#include "tests/platform/RefusedThreadStarts.h"
 #include "viewer/CineEngine.h"
 
 using namespace std::chrono_literals;
@@ -161,6 +162,7 @@ private slots:
     void workerDropsFramesInFlight();
     void stopWakesLongSleep();
     void takesCommandsWhileRunning();
+    void refusedWorkerLeavesTheLoopStopped();
 };
 
 void tst_CineEngine::wrapsIndexes_data()
@@ -452,6 +454,31 @@ void tst_CineEngine::takesCommandsWhileRunning()
     QVERIFY(r.Count() > 0);
     loop.Stop();
     QCOMPARE(r.ended.load(), 1);
+}
+
+void tst_CineEngine::refusedWorkerLeavesTheLoopStopped()
+{
+    // The system makes no thread: nothing plays, and the next start is a new run at 0
+    Rig rig;
+    CineLoop& loop = *rig.loop;
+    Recorder& refusedRun = rig.NewRecorder();
+    {
+        RefusedThreadStarts refused;
+        QVERIFY(!rig.Begin(refusedRun, 5, 100));
+        QCOMPARE(RefusedThreadStarts::Refused(), 1);
+    }
+    QVERIFY(!loop.HasThread());
+    QCOMPARE(loop.GetState(), CineSchedule::kStopped);
+
+    Recorder& r = rig.NewRecorder();
+    QVERIFY(rig.Begin(r, 5, 5));
+    QVERIFY(loop.HasThread());
+    QVERIFY(WaitFor([&] { return r.Count() >= 1; }));
+    QCOMPARE(r.Copy().front(), 0);
+    loop.Stop();
+    QCOMPARE(r.ended.load(), 1);
+    QCOMPARE(refusedRun.Count(), size_t(0));
+    QCOMPARE(refusedRun.ended.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_CineEngine)

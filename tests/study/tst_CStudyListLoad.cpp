@@ -51,6 +51,7 @@
 using namespace Fixtures;
 
 using SetShape = std::function<void(FileSet&, HandDicomDir&)>;
+Q_DECLARE_METATYPE(SetShape)
 
 namespace {
 
@@ -743,6 +744,60 @@ private slots:
         QTest::mouseClick(m_list->m_btnLoad, Qt::LeftButton);
         QCOMPARE(g_calls.resets, 3);
         QVERIFY(!m_list->isVisible());
+    }
+
+    // The only study of a DICOMDIR with broken links opens by itself with what was read, and
+    // then the reader is told once, over the viewer, that the DICOMDIR is damaged; loading it
+    // again says nothing more.
+    void opensTheOnlyStudyOfADamagedDicomDir_data()
+    {
+        QTest::addColumn<SetShape>("shape");
+        QTest::addColumn<QList<int>>("images"); // per shown series, in sorted order
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("intact") << SetShape() << QList<int>{3, 3} << false;
+        QTest::newRow("next offset past the end of the file") << SetShape([](FileSet&, HandDicomDir& dir) {
+            dir.records[size_t(IndexOf(dir, "IMAGE", 0))].nextOffset = 0x7FFFFFF0u;
+        }) << QList<int>{1, 3} << true;
+        QTest::newRow("lower offset into the middle of an element") << SetShape([](FileSet&, HandDicomDir& dir) {
+            dir.records[size_t(IndexOf(dir, "SERIES", 0))].lowerOffset = RecordOffsets(dir)[size_t(IndexOf(dir, "IMAGE", 0))] + 10;
+        }) << QList<int>{3} << true;
+        QTest::newRow("an image's next back to the first image") << SetShape([](FileSet&, HandDicomDir& dir) {
+            dir.records[size_t(IndexOf(dir, "IMAGE", 1))].next = IndexOf(dir, "IMAGE", 0);
+        }) << QList<int>{2, 3} << true;
+    }
+    void opensTheOnlyStudyOfADamagedDicomDir()
+    {
+        QFETCH(SetShape, shape);
+        QFETCH(QList<int>, images);
+        QFETCH(bool, damaged);
+        const FileSet set = OneStudy({Series("CT", "1", 1, {"1", "2", "3"}), Series("CT", "2", 2, {"1", "2", "3"})});
+        // Whether the study had been handed to the panes when the message came
+        auto shownAtMessage = std::make_shared<QList<bool>>();
+        SetMessageNotifier([this, shownAtMessage](const ShownMessage& message) {
+            m_messages << message;
+            *shownAtMessage << (theApp.m_bImagesLoaded != 0 && g_calls.starts == 1);
+            return int(IDOK);
+        });
+        // The intact set through the same hand-shaped writer
+        QVERIFY(start(set, shape ? shape : SetShape([](FileSet&, HandDicomDir&) {})));
+        QVERIFY(!m_list->isVisible());
+        QCOMPARE(theApp.m_bImagesLoaded, BYTE(1));
+        QList<int> shown;
+        for (const auto& series : studyOfRow(0)->m_lstSeries)
+            shown << series->GetImageCount();
+        QCOMPARE(shown, images);
+
+        QCOMPARE(m_messages.size(), damaged ? 1 : 0);
+        if (damaged) {
+            QCOMPARE(m_messages[0].text, QStringLiteral("The DICOMDIR is damaged. Some images may be missing."));
+            QCOMPARE(m_messages[0].caption, QStringLiteral("Perlisk Orvane"));
+            QCOMPARE(m_messages[0].owner, static_cast<QWidget*>(m_frame));
+            // Said after the study was shown: the box stands over what was read
+            QCOMPARE(*shownAtMessage, QList<bool>{true});
+        }
+        m_list->OnLoad(0);
+        QCOMPARE(g_calls.starts, 2);
+        QCOMPARE(m_messages.size(), damaged ? 1 : 0);
     }
 
     // A study no PATIENT record leads to is listed with "--" and loads, with empty patient texts.

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
@@ -40,6 +41,7 @@
 #include "res/resource.h"
 #include "study/CStudyList.h"
 #include "study/DicomCodecs.h"
+#include "tests/controls/ProgressWindowShot.h"
 #include "toolpanes/CThumbNailLeft.h"
 #include "toolpanes/CToolView.h"
 #include "tools/fixtures/DicomDirFixtures.h"
@@ -274,6 +276,42 @@ QStringList FirstImagePaths(const CStudyInfo* study)
         paths << series->GetImageAt(0)->m_strFilePath;
     return paths;
 }
+
+// The load's progress window as the screen shows it, grabbed after each of its paints.
+class ProgressWatch : public QObject
+{
+public:
+    QList<ProgressWindowShot> shots;
+
+    void Shoot()
+    {
+        if (CProgressWnd* progress = theApp.m_pStudyListDlg ? theApp.m_pStudyListDlg->m_pProgressWnd : nullptr)
+            shots << ShootProgressWindow(*progress);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_inside || event->type() != QEvent::UpdateRequest)
+            return false;
+        CProgressWnd* progress = theApp.m_pStudyListDlg ? theApp.m_pStudyListDlg->m_pProgressWnd : nullptr;
+        if (!progress || watched != progress->GetSafeHwnd())
+            return false;
+        // Not on the screen yet: nothing to see (the hand-over's own shot finds out whether it is)
+        QWindow* handle = progress->GetSafeHwnd()->windowHandle();
+        if (!handle || !handle->isExposed())
+            return false;
+        // A paint asked for at once: it is delivered now, then what reached the screen is grabbed
+        m_inside = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_inside = false;
+        Shoot();
+        return true;
+    }
+
+private:
+    bool m_inside = false;
+};
 
 } // namespace
 
@@ -556,6 +594,40 @@ private slots:
         QCOMPARE(g_calls.resets, 1);
         QCOMPARE(m_list->m_pCurrentStudy, studyOfRow(0));
         verifyProgressGone();
+    }
+
+    // The progress window shows its text and its bar on the screen from its first paint to
+    // its last, while the load holds the event loop: already when the hand-over begins,
+    // before any image is loaded, and after the step of the image the grid shows; the bar
+    // grows.
+    void progressWindowShowsWhileTheLoadHoldsTheLoop()
+    {
+        QVERIFY(start(SampleFileSet()));
+        ProgressWatch watch;
+        qApp->installEventFilter(&watch);
+        const auto removeFilter = qScopeGuard([&watch] { qApp->removeEventFilter(&watch); });
+        int shotsAtStart = -1;
+        g_calls.onStart = [&watch, &shotsAtStart] {
+            watch.Shoot();
+            shotsAtStart = int(watch.shots.size());
+        };
+        m_list->OnLoad(0);
+        verifyProgressGone();
+
+        QVERIFY(shotsAtStart > 0);
+        double previous = 0.0;
+        for (int i = 0; i < watch.shots.size(); ++i) {
+            const ProgressWindowShot& shot = watch.shots[i];
+            const QString which = QStringLiteral("shot %1").arg(i);
+            QVERIFY2(shot.bPainted, qPrintable(which));
+            QVERIFY2(shot.nTextInk > 0, qPrintable(which));
+            QCOMPARE(shot.nStrayInk, 0);
+            QVERIFY2(shot.dFilled >= previous, qPrintable(which));
+            previous = shot.dFilled;
+        }
+        QVERIFY(watch.shots.size() > shotsAtStart);
+        QVERIFY(watch.shots[shotsAtStart - 1].dFilled < 0.05);
+        QVERIFY2(watch.shots.last().dFilled > 0.4, qPrintable(QString::number(watch.shots.last().dFilled)));
     }
 
     // --- What a load sets by modality -------------------------------------------------------

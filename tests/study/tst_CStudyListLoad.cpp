@@ -8,6 +8,8 @@
 // Qt
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QHash>
 #include <QFontInfo>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -23,6 +25,10 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/oflog/oflog.h>
+
+// POSIX
+#include <sys/inotify.h>
+#include <unistd.h>
 
 // std
 #include <functional>
@@ -277,6 +283,62 @@ QStringList FirstImagePaths(const CStudyInfo* study)
     return paths;
 }
 
+// The files opened below a folder, whoever opens them, as the kernel reports them.
+class FileOpens
+{
+public:
+    explicit FileOpens(const QString& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        QStringList folders = {folder};
+        QDirIterator below(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (below.hasNext())
+            folders << below.next();
+        for (const QString& path : folders) {
+            const int watch = m_fd < 0 ? -1 : inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+            if (watch >= 0)
+                m_folders.insert(watch, QDir(folder).relativeFilePath(path));
+        }
+        m_bWatching = m_fd >= 0 && m_folders.size() == folders.size();
+    }
+    ~FileOpens()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+
+    bool Watching() const { return m_bWatching; }
+
+    /// The files (not folders) opened since the last call, relative to the folder, each once.
+    QStringList Take()
+    {
+        QStringList files;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t bytes = m_fd < 0 ? -1 : ::read(m_fd, buffer, sizeof buffer);
+            if (bytes <= 0)
+                break;
+            for (ssize_t at = 0; at < bytes;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if ((event->mask & IN_ISDIR) || event->len == 0)
+                    continue;
+                const QString file = QDir::cleanPath(m_folders.value(event->wd) + QLatin1Char('/') + QFile::decodeName(event->name));
+                if (!files.contains(file))
+                    files << file;
+            }
+        }
+        return files;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_bWatching = false;
+    QHash<int, QString> m_folders;
+};
+
 // The load's progress window as the screen shows it, grabbed after each of its paints.
 class ProgressWatch : public QObject
 {
@@ -338,7 +400,7 @@ private:
 
     // Writes `set` (hand-shaped by `shape` when given) and starts the dialog on it as the
     // start-up does; returns when the end notice has been handled.
-    bool start(FileSet set, const SetShape& shape = {})
+    bool start(FileSet set, const SetShape& shape = {}, const std::function<void()>& beforeStart = {})
     {
         m_tmp = std::make_unique<QTemporaryDir>();
         m_folder = m_tmp->filePath(QStringLiteral("set"));
@@ -355,6 +417,8 @@ private:
             qWarning("%s", qPrintable(error));
             return false;
         }
+        if (beforeStart)
+            beforeStart();
         theApp.m_strMediaFolder = m_folder;
         theApp.m_strDicomDirPath = m_folder + QStringLiteral("/DICOMDIR");
         m_list = new CStudyList;
@@ -816,6 +880,38 @@ private slots:
         QTest::mouseClick(m_list->m_btnLoad, Qt::LeftButton);
         QCOMPARE(g_calls.resets, 3);
         QVERIFY(!m_list->isVisible());
+    }
+
+    // Until a study is chosen nothing reads an image file: the list opens from the DICOMDIR
+    // alone, here with an untidy MR (megabytes of zeros after its Pixel Data) in the set. The
+    // chosen study's load then reads its files.
+    void readsNoImageBeforeAStudyIsChosen()
+    {
+        // As the viewer runs: the toolkit's warning for each zero group goes nowhere
+        ReportToolkitErrorsOnly();
+        const auto warnings = qScopeGuard([] { OFLog::configure(OFLogger::WARN_LOG_LEVEL); });
+        FileSet set = SampleFileSet();
+        ImageRecipe mr = Preset(ImagePreset::Mr);
+        mr.columns = mr.rows = 64;
+        FsImage& untidy = set.patients[0].studies[0].series[1].images[0];
+        untidy.frames = 1;
+        untidy.recipe = std::make_shared<const ImageRecipe>(mr);
+        std::unique_ptr<FileOpens> opens;
+        QVERIFY(start(set, {}, [&] {
+            QFile file(path(untidy.fileId));
+            if (file.open(QIODevice::Append))
+                file.write(QByteArray(2500 * 1024, '\0'));
+            opens = std::make_unique<FileOpens>(m_folder);
+        }));
+        QVERIFY(opens && opens->Watching());
+        QVERIFY(m_list->isVisible());
+        QCOMPARE(m_list->m_listStudies->topLevelItemCount(), 3);
+        QCOMPARE(opens->Take(), QStringList({"DICOMDIR"}));
+
+        // The chosen study's first image is read by its load (the MR series comes first)
+        m_list->OnLoad(0);
+        QVERIFY(theApp.m_bImagesLoaded);
+        QVERIFY(opens->Take().contains(QStringLiteral("P001/ST1/SE2/IM1")));
     }
 
     // The only study of a DICOMDIR with broken links opens by itself with what was read, and

@@ -60,9 +60,8 @@ struct DicomDirContents
 /// Reads the DICOMDIR at `path`: walks the Directory Record Sequence once, in order, and makes
 /// the patients, the five offset lists, the record chain and one row per STUDY record, whose
 /// patient and modality come from the record linkage, and checks every chain the study
-/// builder will follow. Returns with bRead false when the file
-/// cannot be loaded. When `stop` becomes set it returns early with what it has. Thread safe
-/// (one call per contents object).
+/// builder will follow. Returns with bRead false when the file cannot be loaded. When `stop`
+/// becomes set it returns early with what it has. Thread safe (one call per contents object).
 DicomDirContents ReadDicomDir(const char* path, const std::atomic<bool>* stop = nullptr);
 
 /// A stored date (YYYYMMDD, or YYYY.MM.DD of the older standard) as DD/MM/YYYY; empty for an

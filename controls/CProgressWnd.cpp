@@ -3,10 +3,13 @@
 // Qt
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 // std
 #include <algorithm>
@@ -23,6 +26,7 @@ namespace {
 
 constexpr int kMargin = 10;
 constexpr int kEdge = 2; // the system's edge size, both ways
+constexpr int kExposeWaitMs = 500; // longest wait for the window system to show a new window
 
 // The arrow with the hourglass, made once for every progress window of the run
 const QCursor& WaitCursor()
@@ -173,10 +177,27 @@ void CProgressWnd::SetText(const char* format, ...)
 
 void CProgressWnd::ShowNow()
 {
-    // The caller keeps the event loop busy while the window is up: an exposed window is
-    // painted at once with what was set
-    if (m_pWnd && m_pWnd->isVisible())
-        m_pWnd->repaint();
+    // The caller keeps the event loop busy while the window is up, so it is painted here, at
+    // once, with what was set. A window is painted only once the window system has exposed it:
+    // a window just shown waits for that, a short bounded while, taking only the window
+    // system's events (no input, no timers), so that nothing the user does meanwhile reaches
+    // the load that holds the event loop
+    if (!m_pWnd || !m_pWnd->isVisible())
+        return;
+    if (QWindow* handle = m_pWnd->windowHandle(); handle && !handle->isExposed()) {
+        constexpr QEventLoop::ProcessEventsFlags kWindowSystemOnly =
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+        QDeadlineTimer deadline(kExposeWaitMs);
+        QPointer<QWidget> window = m_pWnd;
+        while (window && !handle->isExposed() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(kWindowSystemOnly);
+            if (window && !handle->isExposed())
+                QThread::msleep(1);
+        }
+        if (!window)
+            return;
+    }
+    m_pWnd->repaint();
 }
 
 QString CProgressWnd::GetText() const

@@ -26,6 +26,7 @@
 #include "platform/ReportSystemError.h"
 #include "platform/Gdi.h"
 #include "platform/ThreadStart.h"
+#include "study/IStudyMainWindow.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ const Column kColumns[StudyRow::kColumns] = {
     {"Study Instance UID", 0},
     {"Patient Name - ID", 0},
 };
+
+const QString kProductTitle = QStringLiteral("Perlisk Orvane");
+const QString kDamagedText = QStringLiteral("The DICOMDIR is damaged. Some images may be missing.");
 
 // Icons of the two buttons: normal and selected
 constexpr UINT kIconNormal = 373;
@@ -269,6 +273,7 @@ void CStudyList::SetDicomDirContents(DicomDirContents&& contents)
     m_pDicomdirFile.reset();
 
     m_bDicomdirRead = contents.bRead ? TRUE : FALSE;
+    m_bBrokenLinks = contents.bBrokenLinks ? TRUE : FALSE;
     m_pDicomdirFile = std::move(contents.pFile);
     m_pRecordSequence = contents.pRecordSequence;
     m_patientList.m_lstPatients = std::move(contents.patients);
@@ -319,6 +324,13 @@ void CStudyList::OnLoadData()
             // Nothing loads until the user picks a row
             ShowLoadingText(false);
             show();
+        }
+        if (m_bDicomdirRead && m_bBrokenLinks) {
+            // Said once, over what was read: the list, or the only study it opened. The build
+            // of a study follows only chains the read has checked, so no load says it again
+            IStudyMainWindow* main = GetStudyMainWindow();
+            QWidget* owner = isVisible() || !main ? static_cast<QWidget*>(this) : main->GetWindow();
+            MessageBox(owner, kDamagedText, kProductTitle, MB_OK | MB_ICONEXCLAMATION);
         }
     } catch (...) {
         ReportSystemError(GetLastError(), "CStudyList::OnLoadData");

@@ -55,7 +55,9 @@ public:
     BOOL OnInitDialog();
     /// The end notice of the loading thread: a DICOMDIR that could not be read is said so in a
     /// message and the dialog stays hidden; the only study is loaded at once without showing
-    /// the dialog; otherwise (none or several) the dialog is shown. Then emits dicomDirLoaded.
+    /// the dialog; otherwise (none or several) the dialog is shown. A DICOMDIR with broken
+    /// record links is then said to be damaged, once, over the list or the study it opened.
+    /// Then emits dicomDirLoaded.
     void OnLoadData();
     /// The Load button and Enter: nothing without rows; with one row the dialog is hidden when
     /// that study is shown already, else it is loaded (again); otherwise the selected row is
@@ -155,6 +157,7 @@ public:
     QTreeWidget* m_listStudies = nullptr; ///< the study list (control 1277), one row per STUDY record
     std::vector<StudyRow> m_aRows;      ///< the texts and records of the rows, in row order
     BOOL m_bDicomdirRead = FALSE;       ///< the last read loaded its file
+    BOOL m_bBrokenLinks = FALSE;        ///< the last read found a record chain that is broken
     COffsetList m_lstPatientOffsets;
     COffsetList m_lstStudyOffsets;
     COffsetList m_lstSeriesOffsets;

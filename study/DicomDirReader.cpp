@@ -338,6 +338,9 @@ DicomDirContents ReadDicomDir(const char* path, const std::atomic<bool>* stop)
 
     try {
         MakeRows(c, studies);
+        // Every chain a study's build follows is checked now, so the reader hears of a broken
+        // link once, when the list opens, and not in the middle of a load
+        c.bBrokenLinks = c.chain.HasBrokenLinks();
     } catch (...) {
         ReportSystemError(GetLastError(), "CStudyList::OpnDICOMDIRFile");
     }

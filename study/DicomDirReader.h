@@ -52,13 +52,16 @@ struct DicomDirContents
     COffsetList presentationOffsets;
     RecordChain chain;                          ///< every record by offset and index
     std::vector<StudyRow> rows;                 ///< one per STUDY record, in DICOMDIR order
+    /// A chain below a patient, study or series meets an offset that starts no record or a
+    /// record reached before (RecordChain::HasBrokenLinks): some records may be out of reach.
+    bool bBrokenLinks = false;
 };
 
 /// Reads the DICOMDIR at `path`: walks the Directory Record Sequence once, in order, and makes
 /// the patients, the five offset lists, the record chain and one row per STUDY record, whose
-/// patient and modality come from the record linkage. Returns with bRead false when the file
-/// cannot be loaded. When `stop` becomes set it returns early with what it has. Thread safe
-/// (one call per contents object).
+/// patient and modality come from the record linkage, and checks every chain the study
+/// builder will follow. Returns with bRead false when the file cannot be loaded. When `stop`
+/// becomes set it returns early with what it has. Thread safe (one call per contents object).
 DicomDirContents ReadDicomDir(const char* path, const std::atomic<bool>* stop = nullptr);
 
 /// A stored date (YYYYMMDD, or YYYY.MM.DD of the older standard) as DD/MM/YYYY; empty for an

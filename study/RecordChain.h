@@ -59,7 +59,8 @@ public:
     void Walk(std::uint32_t offset, RecordType type, Visit&& visit) const
     {
         PassedOffsets passed;
-        while (offset != 0 && passed.Insert(offset)) {
+        // A chain passes each record once at most: no walk takes more steps than there are records
+        for (std::size_t steps = 0; offset != 0 && steps < m_links.size() && passed.Insert(offset); ++steps) {
             const DirectoryLink* link = Find(offset);
             if (!link)
                 return;
@@ -69,10 +70,18 @@ public:
         }
     }
 
+    /// True when a chain the viewer follows is broken: the chain below a PATIENT, STUDY or
+    /// SERIES record (from its lower-level offset, through next offsets) meets an offset that
+    /// is no record's (past the end of the file, inside a record) or a record that this or
+    /// another such chain has reached before. Each record of a sound DICOMDIR is reached once.
+    bool HasBrokenLinks() const;
+
     std::size_t size() const { return m_byIndex.size(); }
 
 private:
     void Grow();
+    // The first free slot on the probe path of `offset`; slots.size() when the table is full
+    static std::size_t FreeSlot(const std::vector<std::uint32_t>& slots, std::uint32_t offset);
     // The offsets one walk has passed: a short chain is searched in place, a long one hashed
     class PassedOffsets
     {

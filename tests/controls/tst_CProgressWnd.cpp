@@ -6,6 +6,7 @@
 
 // Orvane
 #include "controls/CProgressWnd.h"
+#include "tests/controls/ProgressWindowShot.h"
 #include "platform/MonitorProvider.h"
 #include "platform/Profile.h"
 
@@ -34,6 +35,7 @@ private slots:
     void deletingReenablesAfterWindowWentFirst();
     void savesPositionWhenEndingWithItsWindow();
     void showsTextOfAnyLength();
+    void paintsBeforeTheCallerReturns();
 
 private:
     QWidget* m_pMain = nullptr;
@@ -217,6 +219,31 @@ void tst_CProgressWnd::showsTextOfAnyLength()
     QVERIFY(bar.top() > text.bottom() + 10);
     QVERIFY(progress.GetSafeHwnd()->rect().contains(bar));
     QCOMPARE(progress.GetSafeHwnd()->width(), 320);
+}
+
+void tst_CProgressWnd::paintsBeforeTheCallerReturns()
+{
+    // As the Study List uses it, with its load keeping the event loop busy from the first call
+    // to the last: the screen shows the text and the bar after each call, and the bar grows
+    QVERIFY(QTest::qWaitForWindowExposed(m_pMain));
+    CProgressWnd progress;
+    QVERIFY(progress.OpenModal("Perlisk Orvane", FALSE, m_pMain));
+    progress.SetText("%s", "Loading Images. Please Wait...........");
+    progress.SetRange(0, 100, 50);
+    QList<double> filled;
+    for (int step = 0; step < 3; ++step) {
+        if (step > 0)
+            progress.StepIt();
+        const ProgressWindowShot shot = ShootProgressWindow(progress);
+        QVERIFY2(shot.bPainted, qPrintable(QString("step %1").arg(step)));
+        QVERIFY(shot.nTextInk > 0);
+        QCOMPARE(shot.nStrayInk, 0);
+        filled << shot.dFilled;
+    }
+    QVERIFY2(filled[0] < 0.05, qPrintable(QString::number(filled[0])));
+    QVERIFY2(filled[1] > 0.4 && filled[1] < 0.6, qPrintable(QString::number(filled[1])));
+    QVERIFY2(filled[2] > 0.9, qPrintable(QString::number(filled[2])));
+    QCOMPARE(progress.GetSafeHwnd()->cursor().shape(), Qt::BusyCursor);
 }
 
 QTEST_MAIN(tst_CProgressWnd)

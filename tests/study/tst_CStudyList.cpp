@@ -263,6 +263,58 @@ private slots:
         QCOMPARE(list.m_listStudies->topLevelItemCount(), 0);
     }
 
+    // A DICOMDIR whose record chains meet an offset that starts no record, or a record
+    // reached before, is said to be damaged once, over the list, which stays open with every
+    // row read; the intact orders and the well-formed odd ones say nothing.
+    void brokenLinksAreSaidOnce_data()
+    {
+        QTest::addColumn<int>("shape");
+        const std::vector<HandShape> shapes = HandShapes();
+        for (size_t i = 0; i < shapes.size(); ++i)
+            QTest::newRow(shapes[i].name.c_str()) << int(i);
+    }
+    void brokenLinksAreSaidOnce()
+    {
+        QFETCH(int, shape);
+        const HandShape hand = HandShapes()[size_t(shape)];
+        m_tmp = std::make_unique<QTemporaryDir>();
+        m_folder = m_tmp->filePath(QStringLiteral("set"));
+        const FileSet set = SampleFileSet();
+        QCOMPARE(WriteHandFileSet(set, hand.make(set), m_folder), QString());
+        theApp.m_strMediaFolder = m_folder;
+        CStudyList list;
+        QSignalSpy loaded(&list, &CStudyList::dicomDirLoaded);
+        QVERIFY(list.StartLoaderThread(path("DICOMDIR")));
+        QVERIFY(loaded.wait(20000));
+
+        QVERIFY(list.isVisible());
+        QCOMPARE(list.m_listStudies->topLevelItemCount(), 3);
+        QList<ShownMessage> expected;
+        if (hand.brokenLinks)
+            expected << ShownMessage{&list, QStringLiteral("The DICOMDIR is damaged. Some images may be missing."),
+                                     QStringLiteral("Perlisk Orvane"), MB_OK | MB_ICONEXCLAMATION};
+        QCOMPARE(m_messages.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(m_messages[i].owner, expected[i].owner);
+            QCOMPARE(m_messages[i].text, expected[i].text);
+            QCOMPARE(m_messages[i].caption, expected[i].caption);
+            QCOMPARE(m_messages[i].flags, expected[i].flags);
+        }
+
+        // The builds follow the chains the read checked: they say nothing more
+        for (int row = 0; row < 3; ++row)
+            list.BuildStudyOfRow(row);
+        QCOMPARE(m_messages.size(), expected.size());
+        // Where nothing is broken, every image of the set is reached
+        if (!hand.brokenLinks) {
+            int images = 0;
+            for (int row = 0; row < 3; ++row)
+                if (const CStudyInfo* study = list.BuildStudyOfRow(row))
+                    images += study->GetImageCount();
+            QCOMPARE(images, 7);
+        }
+    }
+
     // Without the file no thread starts, and the dialog still hears that nothing was read.
     void missingFileStartsNoThread()
     {

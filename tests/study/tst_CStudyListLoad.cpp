@@ -8,6 +8,8 @@
 // Qt
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QHash>
 #include <QFontInfo>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -17,11 +19,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/oflog/oflog.h>
+
+// POSIX
+#include <sys/inotify.h>
+#include <unistd.h>
 
 // std
 #include <functional>
@@ -40,6 +47,7 @@
 #include "res/resource.h"
 #include "study/CStudyList.h"
 #include "study/DicomCodecs.h"
+#include "tests/controls/ProgressWindowShot.h"
 #include "toolpanes/CThumbNailLeft.h"
 #include "toolpanes/CToolView.h"
 #include "tools/fixtures/DicomDirFixtures.h"
@@ -51,6 +59,7 @@
 using namespace Fixtures;
 
 using SetShape = std::function<void(FileSet&, HandDicomDir&)>;
+Q_DECLARE_METATYPE(SetShape)
 
 namespace {
 
@@ -274,6 +283,98 @@ QStringList FirstImagePaths(const CStudyInfo* study)
     return paths;
 }
 
+// The files opened below a folder, whoever opens them, as the kernel reports them.
+class FileOpens
+{
+public:
+    explicit FileOpens(const QString& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        QStringList folders = {folder};
+        QDirIterator below(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (below.hasNext())
+            folders << below.next();
+        for (const QString& path : folders) {
+            const int watch = m_fd < 0 ? -1 : inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+            if (watch >= 0)
+                m_folders.insert(watch, QDir(folder).relativeFilePath(path));
+        }
+        m_bWatching = m_fd >= 0 && m_folders.size() == folders.size();
+    }
+    ~FileOpens()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+
+    bool Watching() const { return m_bWatching; }
+
+    /// The files (not folders) opened since the last call, relative to the folder, each once.
+    QStringList Take()
+    {
+        QStringList files;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t bytes = m_fd < 0 ? -1 : ::read(m_fd, buffer, sizeof buffer);
+            if (bytes <= 0)
+                break;
+            for (ssize_t at = 0; at < bytes;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if ((event->mask & IN_ISDIR) || event->len == 0)
+                    continue;
+                const QString file = QDir::cleanPath(m_folders.value(event->wd) + QLatin1Char('/') + QFile::decodeName(event->name));
+                if (!files.contains(file))
+                    files << file;
+            }
+        }
+        return files;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_bWatching = false;
+    QHash<int, QString> m_folders;
+};
+
+// The load's progress window as the screen shows it, grabbed after each of its paints.
+class ProgressWatch : public QObject
+{
+public:
+    QList<ProgressWindowShot> shots;
+
+    void Shoot()
+    {
+        if (CProgressWnd* progress = theApp.m_pStudyListDlg ? theApp.m_pStudyListDlg->m_pProgressWnd : nullptr)
+            shots << ShootProgressWindow(*progress);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_inside || event->type() != QEvent::UpdateRequest)
+            return false;
+        CProgressWnd* progress = theApp.m_pStudyListDlg ? theApp.m_pStudyListDlg->m_pProgressWnd : nullptr;
+        if (!progress || watched != progress->GetSafeHwnd())
+            return false;
+        // Not on the screen yet: nothing to see (the hand-over's own shot finds out whether it is)
+        QWindow* handle = progress->GetSafeHwnd()->windowHandle();
+        if (!handle || !handle->isExposed())
+            return false;
+        // A paint asked for at once: it is delivered now, then what reached the screen is grabbed
+        m_inside = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_inside = false;
+        Shoot();
+        return true;
+    }
+
+private:
+    bool m_inside = false;
+};
+
 } // namespace
 
 class tst_CStudyListLoad : public QObject
@@ -299,7 +400,7 @@ private:
 
     // Writes `set` (hand-shaped by `shape` when given) and starts the dialog on it as the
     // start-up does; returns when the end notice has been handled.
-    bool start(FileSet set, const SetShape& shape = {})
+    bool start(FileSet set, const SetShape& shape = {}, const std::function<void()>& beforeStart = {})
     {
         m_tmp = std::make_unique<QTemporaryDir>();
         m_folder = m_tmp->filePath(QStringLiteral("set"));
@@ -316,6 +417,8 @@ private:
             qWarning("%s", qPrintable(error));
             return false;
         }
+        if (beforeStart)
+            beforeStart();
         theApp.m_strMediaFolder = m_folder;
         theApp.m_strDicomDirPath = m_folder + QStringLiteral("/DICOMDIR");
         m_list = new CStudyList;
@@ -557,6 +660,40 @@ private slots:
         verifyProgressGone();
     }
 
+    // The progress window shows its text and its bar on the screen from its first paint to
+    // its last, while the load holds the event loop: already when the hand-over begins,
+    // before any image is loaded, and after the step of the image the grid shows; the bar
+    // grows.
+    void progressWindowShowsWhileTheLoadHoldsTheLoop()
+    {
+        QVERIFY(start(SampleFileSet()));
+        ProgressWatch watch;
+        qApp->installEventFilter(&watch);
+        const auto removeFilter = qScopeGuard([&watch] { qApp->removeEventFilter(&watch); });
+        int shotsAtStart = -1;
+        g_calls.onStart = [&watch, &shotsAtStart] {
+            watch.Shoot();
+            shotsAtStart = int(watch.shots.size());
+        };
+        m_list->OnLoad(0);
+        verifyProgressGone();
+
+        QVERIFY(shotsAtStart > 0);
+        double previous = 0.0;
+        for (int i = 0; i < watch.shots.size(); ++i) {
+            const ProgressWindowShot& shot = watch.shots[i];
+            const QString which = QStringLiteral("shot %1").arg(i);
+            QVERIFY2(shot.bPainted, qPrintable(which));
+            QVERIFY2(shot.nTextInk > 0, qPrintable(which));
+            QCOMPARE(shot.nStrayInk, 0);
+            QVERIFY2(shot.dFilled >= previous, qPrintable(which));
+            previous = shot.dFilled;
+        }
+        QVERIFY(watch.shots.size() > shotsAtStart);
+        QVERIFY(watch.shots[shotsAtStart - 1].dFilled < 0.05);
+        QVERIFY2(watch.shots.last().dFilled > 0.4, qPrintable(QString::number(watch.shots.last().dFilled)));
+    }
+
     // --- What a load sets by modality -------------------------------------------------------
 
     // The Probe button follows the row's modality text exactly.
@@ -743,6 +880,92 @@ private slots:
         QTest::mouseClick(m_list->m_btnLoad, Qt::LeftButton);
         QCOMPARE(g_calls.resets, 3);
         QVERIFY(!m_list->isVisible());
+    }
+
+    // Until a study is chosen nothing reads an image file: the list opens from the DICOMDIR
+    // alone, here with an untidy MR (megabytes of zeros after its Pixel Data) in the set. The
+    // chosen study's load then reads its files.
+    void readsNoImageBeforeAStudyIsChosen()
+    {
+        // As the viewer runs: the toolkit's warning for each zero group goes nowhere
+        ReportToolkitErrorsOnly();
+        const auto warnings = qScopeGuard([] { OFLog::configure(OFLogger::WARN_LOG_LEVEL); });
+        FileSet set = SampleFileSet();
+        ImageRecipe mr = Preset(ImagePreset::Mr);
+        mr.columns = mr.rows = 64;
+        FsImage& untidy = set.patients[0].studies[0].series[1].images[0];
+        untidy.frames = 1;
+        untidy.recipe = std::make_shared<const ImageRecipe>(mr);
+        std::unique_ptr<FileOpens> opens;
+        QVERIFY(start(set, {}, [&] {
+            QFile file(path(untidy.fileId));
+            if (file.open(QIODevice::Append))
+                file.write(QByteArray(2500 * 1024, '\0'));
+            opens = std::make_unique<FileOpens>(m_folder);
+        }));
+        QVERIFY(opens && opens->Watching());
+        QVERIFY(m_list->isVisible());
+        QCOMPARE(m_list->m_listStudies->topLevelItemCount(), 3);
+        QCOMPARE(opens->Take(), QStringList({"DICOMDIR"}));
+
+        // The chosen study's first image is read by its load (the MR series comes first)
+        m_list->OnLoad(0);
+        QVERIFY(theApp.m_bImagesLoaded);
+        QVERIFY(opens->Take().contains(QStringLiteral("P001/ST1/SE2/IM1")));
+    }
+
+    // The only study of a DICOMDIR with broken links opens by itself with what was read, and
+    // then the reader is told once, over the viewer, that the DICOMDIR is damaged; loading it
+    // again says nothing more.
+    void opensTheOnlyStudyOfADamagedDicomDir_data()
+    {
+        QTest::addColumn<SetShape>("shape");
+        QTest::addColumn<QList<int>>("images"); // per shown series, in sorted order
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("intact") << SetShape() << QList<int>{3, 3} << false;
+        QTest::newRow("next offset past the end of the file") << SetShape([](FileSet&, HandDicomDir& dir) {
+            dir.records[size_t(IndexOf(dir, "IMAGE", 0))].nextOffset = 0x7FFFFFF0u;
+        }) << QList<int>{1, 3} << true;
+        QTest::newRow("lower offset into the middle of an element") << SetShape([](FileSet&, HandDicomDir& dir) {
+            dir.records[size_t(IndexOf(dir, "SERIES", 0))].lowerOffset = RecordOffsets(dir)[size_t(IndexOf(dir, "IMAGE", 0))] + 10;
+        }) << QList<int>{3} << true;
+        QTest::newRow("an image's next back to the first image") << SetShape([](FileSet&, HandDicomDir& dir) {
+            dir.records[size_t(IndexOf(dir, "IMAGE", 1))].next = IndexOf(dir, "IMAGE", 0);
+        }) << QList<int>{2, 3} << true;
+    }
+    void opensTheOnlyStudyOfADamagedDicomDir()
+    {
+        QFETCH(SetShape, shape);
+        QFETCH(QList<int>, images);
+        QFETCH(bool, damaged);
+        const FileSet set = OneStudy({Series("CT", "1", 1, {"1", "2", "3"}), Series("CT", "2", 2, {"1", "2", "3"})});
+        // Whether the study had been handed to the panes when the message came
+        auto shownAtMessage = std::make_shared<QList<bool>>();
+        SetMessageNotifier([this, shownAtMessage](const ShownMessage& message) {
+            m_messages << message;
+            *shownAtMessage << (theApp.m_bImagesLoaded != 0 && g_calls.starts == 1);
+            return int(IDOK);
+        });
+        // The intact set through the same hand-shaped writer
+        QVERIFY(start(set, shape ? shape : SetShape([](FileSet&, HandDicomDir&) {})));
+        QVERIFY(!m_list->isVisible());
+        QCOMPARE(theApp.m_bImagesLoaded, BYTE(1));
+        QList<int> shown;
+        for (const auto& series : studyOfRow(0)->m_lstSeries)
+            shown << series->GetImageCount();
+        QCOMPARE(shown, images);
+
+        QCOMPARE(m_messages.size(), damaged ? 1 : 0);
+        if (damaged) {
+            QCOMPARE(m_messages[0].text, QStringLiteral("The DICOMDIR is damaged. Some images may be missing."));
+            QCOMPARE(m_messages[0].caption, QStringLiteral("Perlisk Orvane"));
+            QCOMPARE(m_messages[0].owner, static_cast<QWidget*>(m_frame));
+            // Said after the study was shown: the box stands over what was read
+            QCOMPARE(*shownAtMessage, QList<bool>{true});
+        }
+        m_list->OnLoad(0);
+        QCOMPARE(g_calls.starts, 2);
+        QCOMPARE(m_messages.size(), damaged ? 1 : 0);
     }
 
     // A study no PATIENT record leads to is listed with "--" and loads, with empty patient texts.

@@ -2,6 +2,7 @@
 
 // Qt
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -354,6 +355,46 @@ private slots:
         QCOMPARE(contents.rows[0].astrText[2], QStringLiteral("DOE, JANE"));
         QCOMPARE(contents.rows[1].astrText[2], QStringLiteral("DOE, JANE"));
         QCOMPARE(contents.rows[0].astrText[3], QStringLiteral("--"));
+    }
+
+    // Every hand-shaped DICOMDIR of the generator: its rows come out, each chain below a
+    // patient, study or series walks each of its records once, and only the ones with broken
+    // links are marked so.
+    void handShapedChainsWalkEachRecordOnce_data()
+    {
+        QTest::addColumn<int>("shape");
+        const std::vector<HandShape> shapes = HandShapes();
+        for (size_t i = 0; i < shapes.size(); ++i)
+            QTest::newRow(shapes[i].name.c_str()) << int(i);
+    }
+    void handShapedChainsWalkEachRecordOnce()
+    {
+        QFETCH(int, shape);
+        const HandShape hand = HandShapes()[size_t(shape)];
+        const DicomDirContents contents = read(hand.make(SampleFileSet()));
+        QVERIFY(contents.bRead);
+        QCOMPARE(int(contents.rows.size()), 3);
+        QCOMPARE(contents.bBrokenLinks, hand.brokenLinks);
+
+        const std::pair<RecordType, RecordType> levels[] = {{RecordType::Patient, RecordType::Study},
+                                                            {RecordType::Study, RecordType::Series},
+                                                            {RecordType::Series, RecordType::Image}};
+        int walked = 0;
+        for (std::uint32_t index = 0; index < contents.chain.size(); ++index) {
+            const DirectoryLink* parent = contents.chain.AtIndex(index);
+            for (const auto& [type, childType] : levels) {
+                if (!parent || parent->nType != type)
+                    continue;
+                QList<std::uint32_t> offsets;
+                contents.chain.Walk(parent->nLowerOffset, childType, [&](const DirectoryLink& child) {
+                    offsets << child.nOffset;
+                    return true;
+                });
+                QCOMPARE(QSet<std::uint32_t>(offsets.begin(), offsets.end()).size(), offsets.size());
+                walked += int(offsets.size());
+            }
+        }
+        QVERIFY(walked > 0);
     }
 
     // Files that are no DICOMDIR: nothing read, nothing kept, no crash.

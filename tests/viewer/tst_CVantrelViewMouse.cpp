@@ -168,10 +168,8 @@ private slots:
     void drawsEveryToolOnAPannedTurnedView_data();
     void drawsEveryToolOnAPannedTurnedView();
     void measuresAlongTheTurnedAxes();
-    void measuresWithPixelSpacingFirst_data();
-    void measuresWithPixelSpacingFirst();
-    void badSpacingIsNoCalibration_data();
-    void badSpacingIsNoCalibration();
+    void measuresWithTheSpacingItCanTrust_data();
+    void measuresWithTheSpacingItCanTrust();
     void drawsAndErasesInFullImagePixelsWhileReduced();
     void angleTakesADragAndAClick();
     void halfDrawnAngleEndsWithItsTool_data();
@@ -461,8 +459,10 @@ void tst_CVantrelViewMouse::measuresAlongTheTurnedAxes()
 }
 
 // Lengths, areas and the scales take Pixel Spacing; Imager Pixel Spacing only for an image that
-// has none. The texts the pane shows and the scales' ticks against values from that spacing.
-void tst_CVantrelViewMouse::measuresWithPixelSpacingFirst_data()
+// has none. A spacing of zero or below, or of one value, is no calibration: lengths and areas stay
+// in pixels and the scales are those of an image without one (one pixel a millimetre). The texts
+// the pane shows and the scales' ticks against the spacing expected (0: none).
+void tst_CVantrelViewMouse::measuresWithTheSpacingItCanTrust_data()
 {
     QTest::addColumn<QString>("pixelSpacing");
     QTest::addColumn<QString>("imagerSpacing");
@@ -471,9 +471,21 @@ void tst_CVantrelViewMouse::measuresWithPixelSpacingFirst_data()
     QTest::newRow("both: Pixel Spacing") << "0.5\\0.4" << "1.0\\1.0" << 0.5 << 0.4;
     QTest::newRow("only Pixel Spacing") << "0.5\\0.4" << "" << 0.5 << 0.4;
     QTest::newRow("only Imager Pixel Spacing") << "" << "0.8\\0.25" << 0.8 << 0.25;
+    QTest::newRow("no spacing") << "" << "" << 0.0 << 0.0;
+    QTest::newRow("zero") << "0\\0" << "" << 0.0 << 0.0;
+    QTest::newRow("negative") << "-0.5\\-0.4" << "" << 0.0 << 0.0;
+    QTest::newRow("one zero of two") << "0.5\\0" << "" << 0.0 << 0.0;
+    QTest::newRow("the other zero of two") << "0\\0.4" << "" << 0.0 << 0.0;
+    QTest::newRow("one negative of two") << "0.5\\-0.4" << "" << 0.0 << 0.0;
+    QTest::newRow("one value") << "0.5" << "" << 0.0 << 0.0;
+    QTest::newRow("not a number") << "abc\\abc" << "" << 0.0 << 0.0;
+    QTest::newRow("zero imager spacing, no pixel spacing") << "" << "0\\0" << 0.0 << 0.0;
+    QTest::newRow("negative imager spacing, no pixel spacing") << "" << "-0.8\\-0.25" << 0.0 << 0.0;
+    QTest::newRow("one zero of two imager spacings, no pixel spacing") << "" << "0.8\\0" << 0.0 << 0.0;
+    QTest::newRow("both bad") << "0\\0" << "-0.8\\0.25" << 0.0 << 0.0;
 }
 
-void tst_CVantrelViewMouse::measuresWithPixelSpacingFirst()
+void tst_CVantrelViewMouse::measuresWithTheSpacingItCanTrust()
 {
     QFETCH(QString, pixelSpacing);
     QFETCH(QString, imagerSpacing);
@@ -498,71 +510,26 @@ void tst_CVantrelViewMouse::measuresWithPixelSpacingFirst()
     Drag(view, {a, (a + b) / 2, b});
     QCOMPARE(shapes.size(), std::size_t(2));
     const QImage shot = view->grab().toImage();
-    const double dx = 40 * columnSpacing, dy = 30 * rowSpacing; // mm
-    QCOMPARE(shapes[0]->GetText(), QString::asprintf("%.2f cm", std::sqrt(dx * dx + dy * dy) / 10.0));
-    QCOMPARE(shapes[1]->GetText(), QString::asprintf("Area=%0.2f cm sq.", (dx / 20.0) * (dy / 20.0) * 22.0 / 7.0));
+    const bool known = rowSpacing > 0;
+    if (known) {
+        const double dx = 40 * columnSpacing, dy = 30 * rowSpacing; // mm
+        QCOMPARE(shapes[0]->GetText(), QString::asprintf("%.2f cm", std::sqrt(dx * dx + dy * dy) / 10.0));
+        QCOMPARE(shapes[1]->GetText(), QString::asprintf("Area=%0.2f cm sq.", (dx / 20.0) * (dy / 20.0) * 22.0 / 7.0));
+    } else {
+        QCOMPARE(shapes[0]->GetText(), QStringLiteral("50.00 Pixel"));
+        QCOMPARE(shapes[1]->GetText(), QString::asprintf("Area=%0.2f pix sq.", 20.0 * 15.0 * 22.0 / 7.0));
+    }
+    for (const auto& shape : shapes)
+        QCOMPARE(shape->m_bSpacingKnown, BYTE(known));
+    QCOMPARE(view->m_bPixelSpacingKnown, BYTE(known));
 
     // The scales: a tick every centimetre, at zoom 2
-    QCOMPARE(view->m_dPixelsPerCm, 10.0 / columnSpacing);
-    QCOMPARE(view->m_dPixelsPerCmY, 10.0 / rowSpacing);
-    QCOMPARE(view->m_bPixelSpacingKnown, BYTE(1));
-    QVERIFY(TicksEvery(shot, true, qRound(2 * 10.0 / columnSpacing)));
-    QVERIFY(TicksEvery(shot, false, qRound(2 * 10.0 / rowSpacing)));
-}
-
-// A spacing of zero or below is no calibration: lengths and areas stay in pixels, and the
-// scales are those of an image without a spacing (one pixel a millimetre), on both axes
-void tst_CVantrelViewMouse::badSpacingIsNoCalibration_data()
-{
-    QTest::addColumn<QString>("pixelSpacing");
-    QTest::addColumn<QString>("imagerSpacing");
-    QTest::newRow("no spacing") << "" << "";
-    QTest::newRow("zero") << "0\\0" << "";
-    QTest::newRow("negative") << "-0.5\\-0.4" << "";
-    QTest::newRow("one zero of two") << "0.5\\0" << "";
-    QTest::newRow("the other zero of two") << "0\\0.4" << "";
-    QTest::newRow("one negative of two") << "0.5\\-0.4" << "";
-    QTest::newRow("one value") << "0.5" << "";
-    QTest::newRow("not a number") << "abc\\abc" << "";
-    QTest::newRow("zero imager spacing, no pixel spacing") << "" << "0\\0";
-    QTest::newRow("negative imager spacing, no pixel spacing") << "" << "-0.8\\-0.25";
-    QTest::newRow("one zero of two imager spacings, no pixel spacing") << "" << "0.8\\0";
-    QTest::newRow("both bad") << "0\\0" << "-0.8\\0.25";
-}
-
-void tst_CVantrelViewMouse::badSpacingIsNoCalibration()
-{
-    QFETCH(QString, pixelSpacing);
-    QFETCH(QString, imagerSpacing);
-    ShownStudy shown(m_dir.path());
-    CSeriesInfo* series = shown.Study().AddSeries("CR");
-    ImageRecipe recipe = SmallCt();
-    recipe.modality = "CR";
-    recipe.pixelSpacing = pixelSpacing.toStdString();
-    recipe.imagerPixelSpacing = imagerSpacing.toStdString();
-    QVERIFY(shown.Study().AddImage(series, recipe));
-    QVERIFY(shown.Show());
-    CVantrelView* view = shown.View();
-    ZoomTwoAway(view);
-    auto& shapes = shown.Grid()->m_arrShapes;
-    // Image (10, 10) to (50, 40): 40 columns and 30 rows
-    const QPoint a(220, 220), b(300, 280);
-    SelectTool(LINELENGTH);
-    Drag(view, {a, (a + b) / 2, b});
-    SelectTool(ELLIPSE);
-    Drag(view, {a, (a + b) / 2, b});
-    QCOMPARE(shapes.size(), std::size_t(2));
-    const QImage shot = view->grab().toImage();
-    QCOMPARE(shapes[0]->GetText(), QStringLiteral("50.00 Pixel"));
-    QCOMPARE(shapes[1]->GetText(), QString::asprintf("Area=%0.2f pix sq.", 20.0 * 15.0 * 22.0 / 7.0));
-    for (const auto& shape : shapes)
-        QCOMPARE(shape->m_bSpacingKnown, BYTE(0));
-    QCOMPARE(view->m_bPixelSpacingKnown, BYTE(0));
-
-    QCOMPARE(view->m_dPixelsPerCm, 10.0);
-    QCOMPARE(view->m_dPixelsPerCmY, 10.0);
-    QVERIFY(TicksEvery(shot, true, 20));
-    QVERIFY(TicksEvery(shot, false, 20));
+    const double perCmX = known ? 10.0 / columnSpacing : 10.0;
+    const double perCmY = known ? 10.0 / rowSpacing : 10.0;
+    QCOMPARE(view->m_dPixelsPerCm, perCmX);
+    QCOMPARE(view->m_dPixelsPerCmY, perCmY);
+    QVERIFY(TicksEvery(shot, true, qRound(2 * perCmX)));
+    QVERIFY(TicksEvery(shot, false, qRound(2 * perCmY)));
 }
 
 // While the button is held over a large image the reduced picture is shown at its own zoom:

@@ -10,6 +10,7 @@
 
 // Orvane
 #include "app/COstrevanApp.h"
+#include "platform/MemoryTrim.h"
 #include "platform/ReportSystemError.h"
 #include "platform/ToolkitThreads.h"
 #include "study/DicomCodecs.h"
@@ -50,6 +51,7 @@ void UseFilesBesideProgram()
 int main(int argc, char* argv[])
 {
     FitMallocArenasToAddressLimit();
+    ReturnLargeBlocksAtOnce();
     QApplication application(argc, argv);
     // Before anything large is read: later the system may have no room for another thread
     if (!ReserveToolkitThreads())

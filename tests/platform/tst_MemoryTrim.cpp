@@ -1,5 +1,5 @@
-// Memory the process freed goes back to the system on request: the free pages of every
-// thread's heap.
+// Memory the process freed goes back to the system: the free pages of every thread's heap on
+// request, and large blocks at once, however large the blocks freed before them.
 
 // Qt
 #include <QtTest>
@@ -58,6 +58,7 @@ class tst_MemoryTrim : public QObject
     Q_OBJECT
 private slots:
     void givesBackTheFreedPagesOfAWorkerThread();
+    void largeBlocksOfAWorkerLeaveWhenFreed();
 };
 
 void tst_MemoryTrim::givesBackTheFreedPagesOfAWorkerThread()
@@ -81,6 +82,33 @@ void tst_MemoryTrim::givesBackTheFreedPagesOfAWorkerThread()
     const double after = ResidentBytes();
     std::free(fence);
     QVERIFY2(before - after >= 24.0 * kMiB, qPrintable(QStringLiteral("%1 MiB given back").arg((before - after) / kMiB)));
+}
+
+void tst_MemoryTrim::largeBlocksOfAWorkerLeaveWhenFreed()
+{
+    if (!Glibc())
+        QSKIP("the allocator is not glibc's");
+    ReturnLargeBlocksAtOnce();
+    // One worker decodes an image three times, as a pooled thread that loads images does: the
+    // file's pixels and the working copy, each 27 MiB, freed after a small block that stays.
+    // With the allocator's own bounds the first frees raise them, and the later images' blocks
+    // come from the worker's heap and stay there once freed
+    std::vector<void*> small;
+    const double before = ResidentBytes();
+    std::thread worker([&small] {
+        for (int i = 0; i < 3; ++i) {
+            void* pixels = Touched(28 * kMiB);
+            void* copy = Touched(27 * kMiB);
+            small.push_back(Touched(64 * 1024));
+            std::free(pixels);
+            std::free(copy);
+        }
+    });
+    worker.join();
+    const double after = ResidentBytes();
+    for (void* block : small)
+        std::free(block);
+    QVERIFY2(after - before < 8.0 * kMiB, qPrintable(QStringLiteral("%1 MiB kept").arg((after - before) / kMiB)));
 }
 
 QTEST_GUILESS_MAIN(tst_MemoryTrim)

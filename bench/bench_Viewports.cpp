@@ -23,6 +23,7 @@
 #include "bench/BenchTiming.h"
 #include "app/COstrevanApp.h"
 #include "platform/CxImage.h"
+#include "platform/MemoryTrim.h"
 #include "platform/ParallelFor.h"
 #include "res/resource.h"
 #include "study/CImageInfo.h"
@@ -296,6 +297,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator as the viewer's main() sets it
+    ReturnLargeBlocksAtOnce();
     QApplication app(argc, argv);
     DicomCodecs codecs;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;

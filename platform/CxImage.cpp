@@ -6,6 +6,7 @@
 
 // std
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -28,7 +29,71 @@ QImage::Format FormatOf(DWORD bitsPerPixel)
     return bitsPerPixel == 8 ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
 }
 
+// Operations repeated on a fresh rendering before the way to render again is dropped: a turn
+// or flip of a large picture costs about what its rendering does
+constexpr int kMaxRestoreSteps = 8;
+
+quint64 NextGeneration()
+{
+    static std::atomic<quint64> generation{0};
+    return ++generation;
+}
+
 } // namespace
+
+const QImage& CxImage::Pixels() const
+{
+    if (!m_bDeferred)
+        return m_image;
+    m_bDeferred = false;
+    CxImage fresh;
+    if (!m_restore || !m_restore(fresh) || fresh.m_bDeferred || fresh.m_image.size() != m_sizeDeferred
+        || fresh.m_image.format() != m_formatDeferred)
+        m_image = QImage();
+    else
+        m_image = fresh.m_image;
+    return m_image;
+}
+
+void CxImage::NewPicture()
+{
+    m_bDeferred = false;
+    m_restore = nullptr;
+    m_nRestoreSteps = 0;
+    m_nGeneration = NextGeneration();
+}
+
+void CxImage::Changed(const std::function<bool(CxImage&)>& step)
+{
+    m_nGeneration = NextGeneration();
+    if (!m_restore)
+        return;
+    if (++m_nRestoreSteps > kMaxRestoreSteps) {
+        m_restore = nullptr;
+        m_nRestoreSteps = 0;
+        return;
+    }
+    m_restore = [previous = std::move(m_restore), step](CxImage& target) { return previous(target) && step(target); };
+}
+
+void CxImage::SetRestore(Restore restore)
+{
+    m_restore = std::move(restore);
+    m_nRestoreSteps = 0;
+}
+
+bool CxImage::Defer()
+{
+    if (m_bDeferred)
+        return true;
+    if (!m_restore || m_image.isNull())
+        return false;
+    m_sizeDeferred = m_image.size();
+    m_formatDeferred = m_image.format();
+    m_image = QImage();
+    m_bDeferred = true;
+    return true;
+}
 
 CxImage::CxImage(DWORD)
 {
@@ -36,25 +101,34 @@ CxImage::CxImage(DWORD)
 
 CxImage::CxImage(const CxImage& source, bool copyPixels, bool, bool)
 {
-    if (source.m_image.isNull())
+    m_nGeneration = NextGeneration();
+    const QImage& pixels = source.Pixels();
+    if (pixels.isNull())
         return;
     if (copyPixels) {
-        m_image = source.m_image.copy();
+        m_image = pixels.copy();
+        m_restore = source.m_restore;
+        m_nRestoreSteps = source.m_nRestoreSteps;
     } else {
-        m_image = QImage(source.m_image.size(), source.m_image.format());
+        m_image = QImage(pixels.size(), pixels.format());
         m_image.fill(0);
     }
 }
 
 CxImage& CxImage::operator=(const CxImage& source)
 {
-    if (this != &source)
-        m_image = source.m_image.copy();
+    if (this != &source) {
+        NewPicture();
+        m_image = source.Pixels().copy();
+        m_restore = source.m_restore;
+        m_nRestoreSteps = source.m_nRestoreSteps;
+    }
     return *this;
 }
 
 bool CxImage::CreateFromArray(const BYTE* array, DWORD width, DWORD height, DWORD bitsPerPixel, DWORD bytesPerLine, bool flip)
 {
+    NewPicture();
     m_image = QImage();
     if (!array || width == 0 || height == 0 || (bitsPerPixel != 8 && bitsPerPixel != 24))
         return false;
@@ -74,6 +148,7 @@ bool CxImage::CreateFromArray(const BYTE* array, DWORD width, DWORD height, DWOR
 
 bool CxImage::CreateFromHBITMAP(const QImage& picture)
 {
+    NewPicture();
     m_image = Normalised(picture);
     if (!m_image.isNull())
         m_image.detach();
@@ -82,6 +157,7 @@ bool CxImage::CreateFromHBITMAP(const QImage& picture)
 
 bool CxImage::LoadResource(int resourceNumber, DWORD imageType)
 {
+    NewPicture();
     m_image = QImage();
     if (imageType != CXIMAGE_FORMAT_JPG)
         return false;
@@ -92,6 +168,7 @@ bool CxImage::LoadResource(int resourceNumber, DWORD imageType)
 
 bool CxImage::Prepare(DWORD width, DWORD height, DWORD bitsPerPixel)
 {
+    NewPicture();
     if (width == 0 || height == 0 || width > DWORD(INT_MAX / 4) || height > DWORD(INT_MAX) || (bitsPerPixel != 8 && bitsPerPixel != 24)) {
         m_image = QImage();
         return false;
@@ -108,23 +185,39 @@ bool CxImage::Prepare(DWORD width, DWORD height, DWORD bitsPerPixel)
 
 BYTE* CxImage::GetBits()
 {
+    // Whatever is written through it can't be rendered again
+    Pixels();
+    m_restore = nullptr;
+    m_nRestoreSteps = 0;
+    m_nGeneration = NextGeneration();
     return m_image.isNull() ? nullptr : m_image.bits();
 }
 
 bool CxImage::Copy(const CxImage& source, bool, bool, bool)
 {
+    if (this == &source)
+        return IsValid();
     m_image = source.m_image;
-    return !m_image.isNull();
+    m_restore = source.m_restore;
+    m_nRestoreSteps = source.m_nRestoreSteps;
+    m_bDeferred = source.m_bDeferred;
+    m_sizeDeferred = source.m_sizeDeferred;
+    m_formatDeferred = source.m_formatDeferred;
+    m_nGeneration = NextGeneration();
+    return IsValid();
 }
 
 bool CxImage::Destroy()
 {
+    NewPicture();
     m_image = QImage();
     return true;
 }
 
 DWORD CxImage::GetBpp() const
 {
+    if (m_bDeferred)
+        return m_formatDeferred == QImage::Format_Grayscale8 ? 8 : 24;
     if (m_image.isNull())
         return 0;
     return m_image.format() == QImage::Format_Grayscale8 ? 8 : 24;
@@ -132,8 +225,10 @@ DWORD CxImage::GetBpp() const
 
 bool CxImage::IncreaseBpp(DWORD bits)
 {
+    Pixels();
     if (bits != 24 || m_image.isNull())
         return false;
+    NewPicture();
     if (m_image.format() != QImage::Format_RGB888)
         m_image = m_image.convertToFormat(QImage::Format_RGB888);
     return !m_image.isNull();
@@ -141,8 +236,10 @@ bool CxImage::IncreaseBpp(DWORD bits)
 
 void CxImage::Clear(BYTE value)
 {
+    Pixels();
     if (m_image.isNull())
         return;
+    NewPicture();
     const int rowBytes = m_image.width() * (m_image.depth() / 8);
     for (int y = 0; y < m_image.height(); ++y)
         std::memset(m_image.scanLine(y), value, std::size_t(rowBytes));
@@ -150,59 +247,80 @@ void CxImage::Clear(BYTE value)
 
 bool CxImage::Negative()
 {
-    if (m_image.isNull())
+    if (Pixels().isNull())
         return false;
     m_image.invertPixels(QImage::InvertRgb);
+    Changed([](CxImage& target) { return target.Negative(); });
     return true;
 }
 
 bool CxImage::Mirror()
 {
-    if (m_image.isNull())
+    if (Pixels().isNull())
         return false;
     m_image = m_image.mirrored(true, false);
+    Changed([](CxImage& target) { return target.Mirror(); });
     return true;
 }
 
 bool CxImage::Flip()
 {
-    if (m_image.isNull())
+    if (Pixels().isNull())
         return false;
     m_image = m_image.mirrored(false, true);
+    Changed([](CxImage& target) { return target.Flip(); });
     return true;
 }
 
 bool CxImage::Replace(CxImage* destination, QImage image)
 {
     CxImage& target = destination ? *destination : *this;
+    target.NewPicture();
     target.m_image = Normalised(image);
     return !target.m_image.isNull();
 }
 
 bool CxImage::RotateRight(CxImage* destination)
 {
-    if (m_image.isNull())
+    if (Pixels().isNull())
         return false;
-    return Replace(destination, m_image.transformed(QTransform().rotate(90)));
+    Restore restore = m_restore;
+    const int steps = m_nRestoreSteps;
+    if (!Replace(destination, m_image.transformed(QTransform().rotate(90))))
+        return false;
+    // The turned picture renders again as this one and turns
+    CxImage& target = destination ? *destination : *this;
+    target.m_restore = std::move(restore);
+    target.m_nRestoreSteps = steps;
+    target.Changed([](CxImage& fresh) { return fresh.RotateRight(); });
+    return true;
 }
 
 bool CxImage::RotateLeft(CxImage* destination)
 {
-    if (m_image.isNull())
+    if (Pixels().isNull())
         return false;
-    return Replace(destination, m_image.transformed(QTransform().rotate(-90)));
+    Restore restore = m_restore;
+    const int steps = m_nRestoreSteps;
+    if (!Replace(destination, m_image.transformed(QTransform().rotate(-90))))
+        return false;
+    CxImage& target = destination ? *destination : *this;
+    target.m_restore = std::move(restore);
+    target.m_nRestoreSteps = steps;
+    target.Changed([](CxImage& fresh) { return fresh.RotateLeft(); });
+    return true;
 }
 
 bool CxImage::Resample(long newWidth, long newHeight, int, CxImage* destination)
 {
-    if (m_image.isNull() || newWidth <= 0 || newHeight <= 0)
+    if (Pixels().isNull() || newWidth <= 0 || newHeight <= 0)
         return false;
     return Replace(destination, m_image.scaled(int(newWidth), int(newHeight), Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 bool CxImage::Resample2(long newWidth, long newHeight, InterpolationMethod method, OverflowMethod, CxImage* destination, bool)
 {
-    if (m_image.isNull() || newWidth <= 0 || newHeight <= 0)
+    if (Pixels().isNull() || newWidth <= 0 || newHeight <= 0)
         return false;
     const Qt::TransformationMode mode = method == IM_NEAREST_NEIGHBOUR ? Qt::FastTransformation : Qt::SmoothTransformation;
     return Replace(destination, m_image.scaled(int(newWidth), int(newHeight), Qt::IgnoreAspectRatio, mode));
@@ -211,10 +329,10 @@ bool CxImage::Resample2(long newWidth, long newHeight, InterpolationMethod metho
 bool CxImage::Crop(const RECT& rect, CxImage* destination)
 {
     const QRect wanted = QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top).normalized();
-    const QRect part = wanted.intersected(m_image.rect());
+    const QRect part = wanted.intersected(Pixels().rect());
     if (m_image.isNull() || part.isEmpty()) {
         if (destination)
-            destination->m_image = QImage();
+            destination->Destroy();
         return false;
     }
     return Replace(destination, m_image.copy(part));
@@ -227,7 +345,7 @@ bool CxImage::Draw2(QPainter* painter, long x, long y, long cx, long cy) const
 
 bool CxImage::Draw(QPainter* painter, long x, long y, long cx, long cy, const RECT* clip, bool smooth) const
 {
-    if (!painter || m_image.isNull())
+    if (!painter || Pixels().isNull())
         return false;
     const int w = cx < 0 ? m_image.width() : int(cx);
     const int h = cy < 0 ? m_image.height() : int(cy);

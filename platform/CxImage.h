@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QString>
 
+// std
+#include <functional>
+
 // Orvane
 #include "platform/WinTypes.h"
 
@@ -17,6 +20,10 @@ constexpr DWORD CXIMAGE_FORMAT_JPG = 3;
 /// A bitmap with a width, a height, a depth of 8 (grey levels 0..255) or 24 (bytes red, green,
 /// blue, the toolkit's own order) bits per pixel and its rows, top row first. Copies share the
 /// picture until one of them changes pixels. Not thread safe: one thread per object.
+///
+/// A bitmap whose renderer told it how to render it again (SetRestore) may free its pixels
+/// (Defer): it keeps its size and depth, and the first use of its pixels renders them again.
+/// The turns, flips and the negative carry that way on; any other change of the pixels drops it.
 class CxImage
 {
 public:
@@ -50,15 +57,15 @@ public:
     /// top row first. Null for an empty bitmap. Writing through it changes no other bitmap.
     BYTE* GetBits();
     /// Bytes from one row to the next (the width's bytes rounded up to a multiple of 4).
-    DWORD GetRowBytes() const { return DWORD(m_image.bytesPerLine()); }
+    DWORD GetRowBytes() const { return DWORD(Pixels().bytesPerLine()); }
     /// Becomes the source's picture: size, depth and pixels, shared until either changes.
     bool Copy(const CxImage& source, bool copyPixels = true, bool copySelection = true, bool copyAlpha = true);
     /// Frees the picture; the object stays usable as an empty bitmap.
     bool Destroy();
 
-    bool IsValid() const { return !m_image.isNull(); }
-    DWORD GetWidth() const { return DWORD(m_image.width()); }
-    DWORD GetHeight() const { return DWORD(m_image.height()); }
+    bool IsValid() const { return m_bDeferred || !m_image.isNull(); }
+    DWORD GetWidth() const { return DWORD(m_bDeferred ? m_sizeDeferred.width() : m_image.width()); }
+    DWORD GetHeight() const { return DWORD(m_bDeferred ? m_sizeDeferred.height() : m_image.height()); }
     /// 8 or 24; 0 for an empty bitmap.
     DWORD GetBpp() const;
 
@@ -91,9 +98,36 @@ public:
     bool Draw(QPainter* painter, long x, long y, long cx = -1, long cy = -1, const RECT* clip = nullptr, bool smooth = false) const;
 
     /// The picture itself (Format_Grayscale8 or Format_RGB888), for drawing and reading pixels.
-    const QImage& GetQImage() const { return m_image; }
+    const QImage& GetQImage() const { return Pixels(); }
+
+    /// Renders a picture again into the bitmap it is handed: TRUE when it did.
+    using Restore = std::function<bool(CxImage&)>;
+    /// How the present pixels are rendered again; the renderer sets it after it wrote them.
+    void SetRestore(Restore restore);
+    bool CanRestore() const { return bool(m_restore); }
+    /// Frees the pixels of a bitmap that can render them again, keeping its size and depth;
+    /// FALSE (nothing freed) for one that can't. A rendering that fails later, or gives another
+    /// size or depth, leaves an empty bitmap.
+    bool Defer();
+    bool IsDeferred() const { return m_bDeferred; }
+    /// Changes with every change of the pixels (not with a Defer or the rendering after it);
+    /// never the same for two different pictures of the process.
+    quint64 GetGeneration() const { return m_nGeneration; }
 
 private:
     bool Replace(CxImage* destination, QImage image);
-    QImage m_image;
+    // The pixels, rendered again first when they were deferred
+    const QImage& Pixels() const;
+    // New pixels from elsewhere: no way to render them again
+    void NewPicture();
+    // The pixels changed by an operation that can be repeated on a fresh rendering
+    void Changed(const std::function<bool(CxImage&)>& step);
+
+    mutable QImage m_image;
+    Restore m_restore;
+    mutable bool m_bDeferred = false;
+    QSize m_sizeDeferred;
+    QImage::Format m_formatDeferred = QImage::Format_Invalid;
+    int m_nRestoreSteps = 0; // operations repeated after the rendering
+    quint64 m_nGeneration = 0;
 };

@@ -75,6 +75,7 @@ void CxImageDCM::ReleaseImages()
     m_bPerFrame = false;
     m_nImageFrame = 0;
     m_bWindowSet = false;
+    ++m_nImageGeneration;
 }
 
 void CxImageDCM::ReleaseFile()

@@ -15,10 +15,14 @@
 #include "platform/WinTypes.h"
 
 // std
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
-class CxImage;
+// Orvane
+#include "platform/CxImage.h"
+
 class DcmDataset;
 class DcmFileFormat;
 class DcmTagKey;
@@ -174,6 +178,10 @@ private:
     DicomImage* ImageForFrame(int frame);
     void ApplyWindow(double centre, double width);
     bool Render(int frame, CxImage* target, bool colourWindow, int width, int centre);
+    bool RenderImage(DicomImage* image, unsigned long local, CxImage* target, bool colourWindow, int width, int centre);
+    // How `target`, rendered from `image`, is rendered again while the image stays this object's:
+    // at the window it had then, whatever the window is when it is asked
+    CxImage::Restore RestoreOf(DicomImage* image, unsigned long local, bool colourWindow, int width, int centre);
     void RenderStep(CxImage* image, int frame, const char* where);
 
     // Queries (CxImageDCMQueries.cpp)
@@ -192,4 +200,6 @@ private:
     bool m_bWindowSet = false;    ///< a window was handed to the toolkit (kept for new frames)
     double m_dToolkitCentre = 0.0;
     double m_dToolkitWidth = 0.0;
+    std::shared_ptr<char> m_pAlive = std::make_shared<char>(0); ///< gone with the object
+    std::uint64_t m_nImageGeneration = 0; ///< changes whenever the images are released
 };

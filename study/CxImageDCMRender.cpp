@@ -168,6 +168,52 @@ bool CxImageDCM::Render(int frame, CxImage* target, bool colourWindow, int width
     DicomImage* image = ImageForFrame(frame);
     if (!image || image->getStatus() != EIS_Normal)
         return false;
+    const unsigned long local = static_cast<unsigned long>(frame - m_nImageFrame);
+    if (!RenderImage(image, local, target, colourWindow, width, centre))
+        return false;
+    // The picture can be rendered again while this image stays: not a frame read on its own
+    if (!m_bPerFrame)
+        target->SetRestore(RestoreOf(image, local, colourWindow, width, centre));
+    return true;
+}
+
+CxImage::Restore CxImageDCM::RestoreOf(DicomImage* image, unsigned long local, bool colourWindow, int width, int centre)
+{
+    double windowCentre = 0.0;
+    double windowWidth = 0.0;
+    const bool monochrome = image->isMonochrome();
+    // A monochrome picture is the image at its window of now; without one it is not repeated
+    if (monochrome && !image->getWindow(windowCentre, windowWidth))
+        return nullptr;
+    const std::weak_ptr<char> alive = m_pAlive;
+    const std::uint64_t generation = m_nImageGeneration;
+    return [this, alive, generation, image, local, monochrome, windowCentre, windowWidth, colourWindow, width,
+            centre](CxImage& target) {
+        if (alive.expired() || generation != m_nImageGeneration
+            || (image != m_pDicomImage && image != m_pFullDicomImage && image != m_pReducedDicomImage))
+            return false;
+        try {
+            double nowCentre = windowCentre;
+            double nowWidth = windowWidth;
+            if (monochrome && !image->getWindow(nowCentre, nowWidth))
+                return false;
+            const bool other = monochrome && (nowCentre != windowCentre || nowWidth != windowWidth);
+            if (other)
+                image->setWindow(windowCentre, windowWidth);
+            const bool done = RenderImage(image, local, &target, colourWindow, width, centre);
+            if (other)
+                image->setWindow(nowCentre, nowWidth);
+            return done;
+        } catch (...) {
+            ReportSystemError(GetLastError(), "CxImageDCM::RestoreOf");
+        }
+        return false;
+    };
+}
+
+bool CxImageDCM::RenderImage(DicomImage* image, unsigned long local, CxImage* target, bool colourWindow, int width,
+                             int centre)
+{
     const unsigned long columns = image->getWidth();
     const unsigned long rows = image->getHeight();
     const bool monochrome = image->isMonochrome();
@@ -181,7 +227,6 @@ bool CxImageDCM::Render(int frame, CxImage* target, bool colourWindow, int width
         return false;
     BYTE* bits = target->GetBits();
     const std::size_t stride = target->GetRowBytes();
-    const unsigned long local = static_cast<unsigned long>(frame - m_nImageFrame);
     std::array<BYTE, 256> table{};
     if (!monochrome && colourWindow) {
         table = ColourWindowTable(width, centre);

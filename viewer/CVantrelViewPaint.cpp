@@ -66,6 +66,10 @@ void CVantrelView::PaintEmptyPane(QPainter& dc, bool withLoadingText)
 // What one paint keeps for the next
 struct ViewPaintCache
 {
+    QImage shown;                     // the shown part of a large picture, at the size shown
+    QRect shownDestination;           // where the whole picture lay when it was sampled
+    QRect shownArea;                  // the pane pixels it covers
+    quint64 nShownGeneration = 0;     // the picture it was sampled from
     QImage buffer;                    // the pane, where shapes or the rubber band need its pixels
     QImage band;                      // rows of the stretched picture on their way to the target
     ViewOverlay::LayoutCache overlay; // the corner texts as laid out last
@@ -106,6 +110,34 @@ ViewPaintCache& CVantrelView::PaintCache()
     return *m_pPaintCache;
 }
 
+const QImage* CVantrelView::ShownPicture(ViewPaintCache& cache, const QRect& destination, const QRect& area)
+{
+    CxImage& picture = *m_pDisplayImage;
+    if (!cache.shown.isNull() && cache.nShownGeneration == picture.GetGeneration() && cache.shownDestination == destination
+        && cache.shownArea == area)
+        return &cache.shown;
+    cache.shown = QImage();
+    // A picture the pane shows whole or larger, one that changes at every frame or drag step,
+    // or one that can't be rendered again is kept as it is
+    const qint64 full = qint64(picture.GetWidth()) * qint64(picture.GetHeight());
+    if (area.isEmpty() || m_bCineRunning || m_bMouseDown || m_bLButtonDown || !picture.CanRestore()
+        || full <= 2 * qint64(area.width()) * qint64(area.height()))
+        return nullptr;
+    cache.shown = StretchSample(picture.GetQImage(), destination, area);
+    if (cache.shown.isNull())
+        return nullptr;
+    cache.nShownGeneration = picture.GetGeneration();
+    cache.shownDestination = destination;
+    cache.shownArea = area;
+    // The full-size pictures are rendered again when something needs their pixels
+    picture.Defer();
+    if (m_pDocument)
+        for (CxImage* bitmap : m_pDocument->m_arrImages)
+            if (bitmap)
+                bitmap->Defer();
+    return &cache.shown;
+}
+
 void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
 {
     try {
@@ -144,9 +176,22 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
         const QPaintDevice* device = pDC->device();
         const bool oneToOne = !device || device->devicePixelRatioF() == 1.0;
         const QRect destination(origin, extent);
-        const bool stretched = m_pDisplayImage && CanStretchBlit(m_pDisplayImage->GetQImage(), destination);
+        // A picture whose pixels were given back is grey or red-green-blue, as rendered
+        const bool stretched = m_pDisplayImage
+                               && (m_pDisplayImage->IsDeferred() ? !destination.isEmpty()
+                                                                 : CanStretchBlit(m_pDisplayImage->GetQImage(), destination));
         // The part of the pane the picture covers
         const QRect area = stretched ? destination.intersected(clientRect) : QRect();
+        // What is stretched there: of a large picture only the part shown, sampled once
+        const QImage* source = nullptr;
+        QRect from = destination;
+        if (stretched) {
+            source = ShownPicture(cache, destination, area);
+            if (source)
+                from = area;
+            else
+                source = &m_pDisplayImage->GetQImage();
+        }
 
         // Scales, rubber band, frame and corner texts, over the picture and the shapes
         const auto drawMarks = [&](CShapeCanvas& canvas) {
@@ -179,7 +224,7 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
                 for (int top = area.top(); top <= area.bottom(); top += rows) {
                     const int count = std::min(rows, area.bottom() + 1 - top);
                     QImage part(cache.band.bits(), area.width(), count, cache.band.bytesPerLine(), QImage::Format_RGB32);
-                    StretchBlit(m_pDisplayImage->GetQImage(), part, destination.translated(-area.left(), -top));
+                    StretchBlit(*source, part, from.translated(-area.left(), -top));
                     pDC->drawImage(QPoint(area.left(), top), part);
                 }
             }
@@ -202,7 +247,7 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
             CShapeCanvas canvas(memory, &cache.buffer, ScreenMetrics());
             FillOutside(memory, clientRect, area);
             if (stretched)
-                StretchBlit(m_pDisplayImage->GetQImage(), cache.buffer, destination);
+                StretchBlit(*source, cache.buffer, from);
             else if (m_pDisplayImage) // the bitmap's own drawing for any other kind
                 m_pDisplayImage->Draw2(&memory, origin.x(), origin.y(), extent.width(), extent.height());
 

@@ -213,3 +213,46 @@ bool StretchBlit(const QImage& source, QImage& target, const QRect& destination)
     }
     return true;
 }
+
+QImage StretchSample(const QImage& source, const QRect& destination, const QRect& area)
+{
+    if (!CanStretchBlit(source, destination) || area.isEmpty() || !destination.contains(area))
+        return QImage();
+    QImage sample(area.size(), source.format());
+    if (sample.isNull())
+        return QImage();
+    const int bytesPerPixel = source.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    const qint64 sw = source.width();
+    const qint64 sh = source.height();
+    const qint64 dw = destination.width();
+    const qint64 dh = destination.height();
+    // The same source pixel for every column and row as StretchBlit takes
+    std::vector<int> columns(std::size_t(area.width()));
+    for (int i = 0; i < area.width(); ++i)
+        columns[std::size_t(i)] =
+            bytesPerPixel * int(std::min(sw - 1, (qint64(area.left() + i) - destination.left()) * sw / dw));
+    const std::size_t rowBytes = std::size_t(area.width()) * std::size_t(bytesPerPixel);
+    int previous = -1;
+    for (int y = 0; y < area.height(); ++y) {
+        const int sy = int(std::min(sh - 1, (qint64(area.top() + y) - destination.top()) * sh / dh));
+        uchar* out = sample.scanLine(y);
+        if (sy == previous) {
+            std::memcpy(out, sample.constScanLine(y - 1), rowBytes);
+            continue;
+        }
+        const uchar* in = source.constScanLine(sy);
+        if (bytesPerPixel == 1) {
+            for (int i = 0; i < area.width(); ++i)
+                out[i] = in[columns[std::size_t(i)]];
+        } else {
+            for (int i = 0; i < area.width(); ++i, out += 3) {
+                const uchar* p = in + columns[std::size_t(i)];
+                out[0] = p[0];
+                out[1] = p[1];
+                out[2] = p[2];
+            }
+        }
+        previous = sy;
+    }
+    return sample;
+}

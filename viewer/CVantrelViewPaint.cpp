@@ -113,22 +113,23 @@ ViewPaintCache& CVantrelView::PaintCache()
 const QImage* CVantrelView::ShownPicture(ViewPaintCache& cache, const QRect& destination, const QRect& area)
 {
     CxImage& picture = *m_pDisplayImage;
-    if (!cache.shown.isNull() && cache.nShownGeneration == picture.GetGeneration() && cache.shownDestination == destination
-        && cache.shownArea == area)
-        return &cache.shown;
-    cache.shown = QImage();
     // A picture the pane shows whole or larger, one that changes at every frame or drag step,
-    // or one that can't be rendered again is kept as it is
+    // or one that can't be rendered again is drawn from its own pixels
     const qint64 full = qint64(picture.GetWidth()) * qint64(picture.GetHeight());
     if (area.isEmpty() || m_bCineRunning || m_bMouseDown || m_bLButtonDown || !picture.CanRestore()
-        || full <= 2 * qint64(area.width()) * qint64(area.height()))
+        || full <= 2 * qint64(area.width()) * qint64(area.height())) {
+        cache.shown = QImage();
         return nullptr;
-    cache.shown = StretchSample(picture.GetQImage(), destination, area);
-    if (cache.shown.isNull())
-        return nullptr;
-    cache.nShownGeneration = picture.GetGeneration();
-    cache.shownDestination = destination;
-    cache.shownArea = area;
+    }
+    if (cache.shown.isNull() || cache.nShownGeneration != picture.GetGeneration() || cache.shownDestination != destination
+        || cache.shownArea != area) {
+        cache.shown = StretchSample(picture.GetQImage(), destination, area);
+        if (cache.shown.isNull())
+            return nullptr;
+        cache.nShownGeneration = picture.GetGeneration();
+        cache.shownDestination = destination;
+        cache.shownArea = area;
+    }
     // The full-size pictures are rendered again when something needs their pixels
     picture.Defer();
     if (m_pDocument)

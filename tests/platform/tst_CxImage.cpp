@@ -63,6 +63,8 @@ private slots:
     void drawsStretchedWithoutSmoothing();
     void emptyBitmapDrawsNothing();
     void loadsMissingResourceAsEmpty();
+    void givesBackPixelsAndRendersThemAgain_data();
+    void givesBackPixelsAndRendersThemAgain();
 };
 
 void tst_CxImage::createsFromArrayInEitherRowOrder_data()
@@ -285,6 +287,82 @@ void tst_CxImage::loadsMissingResourceAsEmpty()
     CxImage image = Make(8);
     QVERIFY(!image.LoadResource(999999));
     QVERIFY(!image.IsValid());
+}
+
+// A renderer that makes the grey bitmap again, counting its renderings
+CxImage Rendered(int* renderings)
+{
+    CxImage image = Make(8);
+    image.SetRestore([renderings](CxImage& target) {
+        ++*renderings;
+        target = Make(8);
+        return true;
+    });
+    return image;
+}
+
+void tst_CxImage::givesBackPixelsAndRendersThemAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("deferred"); // given back after the change
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<QList<int>>>("pixels");
+    QTest::newRow("none") << QString() << true << 3 << QList<QList<int>>{{1, 2, 3}, {4, 5, 6}};
+    QTest::newRow("negative") << QStringLiteral("negative") << true << 3 << QList<QList<int>>{{254, 253, 252}, {251, 250, 249}};
+    QTest::newRow("mirror, flip") << QStringLiteral("mirror flip") << true << 3 << QList<QList<int>>{{6, 5, 4}, {3, 2, 1}};
+    QTest::newRow("turn right") << QStringLiteral("right") << true << 2 << QList<QList<int>>{{4, 1}, {5, 2}, {6, 3}};
+    QTest::newRow("turn left") << QStringLiteral("left") << true << 2 << QList<QList<int>>{{3, 6}, {2, 5}, {1, 4}};
+    // Pixels written or replaced can't be rendered again: they stay
+    QTest::newRow("written") << QStringLiteral("written") << false << 3 << QList<QList<int>>{{9, 2, 3}, {4, 5, 6}};
+    QTest::newRow("cleared") << QStringLiteral("clear") << false << 3 << QList<QList<int>>{{0, 0, 0}, {0, 0, 0}};
+    QTest::newRow("new picture") << QStringLiteral("prepare") << false << 3 << QList<QList<int>>{{7, 7, 7}, {7, 7, 7}};
+}
+
+void tst_CxImage::givesBackPixelsAndRendersThemAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, deferred);
+    QFETCH(int, width);
+    QFETCH(QList<QList<int>>, pixels);
+    int renderings = 0;
+    CxImage image = Rendered(&renderings);
+    const quint64 generation = image.GetGeneration();
+    // Changes made while the pixels are given back render them first
+    QVERIFY(image.Defer());
+    QVERIFY(image.IsValid());
+    QCOMPARE(image.GetWidth(), DWORD(3));
+    QCOMPARE(image.GetBpp(), DWORD(8));
+    for (const QString& step : change.split(' ', Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("negative"))
+            image.Negative();
+        if (step == QLatin1String("mirror"))
+            image.Mirror();
+        if (step == QLatin1String("flip"))
+            image.Flip();
+        if (step == QLatin1String("right"))
+            image.RotateRight();
+        if (step == QLatin1String("left"))
+            image.RotateLeft();
+        if (step == QLatin1String("written"))
+            image.GetBits()[0] = 9;
+        if (step == QLatin1String("clear"))
+            image.Clear(0);
+        if (step == QLatin1String("prepare")) {
+            QVERIFY(image.Prepare(3, 2, 8));
+            image.Clear(7);
+        }
+    }
+    QCOMPARE(image.GetGeneration() != generation, !change.isEmpty());
+    QCOMPARE(image.Defer(), deferred);
+    QCOMPARE(image.IsDeferred(), deferred);
+    QCOMPARE(int(image.GetWidth()), width);
+    // A copy of a bitmap that gave its pixels back renders them when it needs them
+    CxImage copy;
+    copy.Copy(image);
+    QCOMPARE(copy.IsDeferred(), deferred);
+    QCOMPARE(Pixels(copy), pixels);
+    QCOMPARE(Pixels(image), pixels);
+    QVERIFY(!image.IsDeferred());
 }
 
 QTEST_MAIN(tst_CxImage)

@@ -7,7 +7,9 @@
 // each change of a window drag.
 
 // Qt
+#include <QFile>
 #include <QPainter>
+#include <QTransform>
 #include <QtTest>
 
 // std
@@ -231,6 +233,20 @@ ImageRecipe Recipe(const QString& kind)
         recipe.frames = 3;
         return recipe;
     }
+    if (kind == QLatin1String("huge")) {
+        // Shown at less than half its pixels: the pane keeps only the part it shows
+        ImageRecipe recipe = Preset(ImagePreset::Cr);
+        recipe.content = Content::Phantom;
+        recipe.columns = 2401;
+        recipe.rows = 1999;
+        return recipe;
+    }
+    if (kind == QLatin1String("hugergb")) {
+        ImageRecipe recipe = Preset(ImagePreset::Rgb);
+        recipe.columns = 1901;
+        recipe.rows = 1603;
+        return recipe;
+    }
     if (kind == QLatin1String("large")) {
         ImageRecipe recipe = Preset(ImagePreset::Cr);
         recipe.content = Content::Phantom;
@@ -289,6 +305,8 @@ private slots:
     void everyRepaintOfAWindowDragMatches();
     void rubberBandMatchesWhileDrawing();
     void paneWithoutPictureMatches();
+    void givenBackPictureRendersAgainAsItWas_data();
+    void givenBackPictureRendersAgainAsItWas();
 
 private:
     std::unique_ptr<DicomCodecs> m_codecs;
@@ -330,6 +348,11 @@ void tst_ViewPaint::paneMatchesTheReference_data()
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(kind, state))) << QString::fromLatin1(kind) << state;
     for (const char* state : {"fit", "zoom-in-2.37", "shapes"})
         QTest::newRow(qPrintable(QStringLiteral("multiframe %1").arg(state))) << QStringLiteral("multiframe") << QString::fromLatin1(state);
+    // Pictures the pane keeps only at the size it shows them
+    for (const char* kind : {"huge", "hugergb"})
+        for (const char* state : {"fit", "zoom-in-2.37", "zoom-out-0.43", "zoom-in-pan-corner", "pan-outside", "turn-right",
+                                  "turn-left-mirror", "negative", "shapes-zoomed-turned"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(kind, state))) << QString::fromLatin1(kind) << QString::fromLatin1(state);
 }
 
 void tst_ViewPaint::paneMatchesTheReference()
@@ -337,7 +360,7 @@ void tst_ViewPaint::paneMatchesTheReference()
     QFETCH(QString, kind);
     QFETCH(QString, state);
     ShownStudy shown(m_dir.path());
-    CSeriesInfo* series = shown.Study().AddSeries(kind == QLatin1String("ct") ? "CT" : "US");
+    CSeriesInfo* series = shown.Study().AddSeries(kind == QLatin1String("ct") ? "CT" : kind == QLatin1String("huge") ? "CR" : "US");
     QVERIFY(shown.Study().AddImage(series, Recipe(kind)));
     QVERIFY(shown.Show());
     CVantrelView* view = shown.View();
@@ -481,6 +504,67 @@ void tst_ViewPaint::paneWithoutPictureMatches()
     QVERIFY(!view->HasPicture());
     QVERIFY(!view->NoPictureText().isEmpty());
     COMPARE_PANE(*view, QStringLiteral("no-picture"));
+}
+
+void tst_ViewPaint::givenBackPictureRendersAgainAsItWas_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("grey") << QStringLiteral("huge");
+    QTest::newRow("colour") << QStringLiteral("hugergb");
+}
+
+void tst_ViewPaint::givenBackPictureRendersAgainAsItWas()
+{
+    QFETCH(QString, kind);
+    ShownStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries(kind == QLatin1String("huge") ? "CR" : "US");
+    QVERIFY(shown.Study().AddImage(series, Recipe(kind)));
+    QVERIFY(shown.Show());
+    CVantrelView* view = shown.View();
+    CVantrelDoc* document = view->GetDocument();
+    QVERIFY(document && !document->m_arrImages.empty());
+
+    // What the file shows, rendered by an object of its own
+    CxImageDCM own;
+    QList<CxImage*> rendered;
+    QCOMPARE(own.LoadDCM(QFile::encodeName(series->m_lstImages.front()->m_strFilePath).constData(), &rendered, FALSE), 1);
+    QCOMPARE(rendered.size(), 1);
+    const QImage truth = rendered.front()->GetQImage().copy();
+    qDeleteAll(rendered);
+
+    // Once shown, the full-size pictures hold no pixels
+    COMPARE_PANE(*view, kind + QStringLiteral("-shown"));
+    Shown(*view);
+    QVERIFY(view->m_pDisplayImage->IsDeferred());
+    QVERIFY(document->m_arrImages.front()->IsDeferred());
+    QCOMPARE(int(view->m_pDisplayImage->GetWidth()), truth.width());
+    QVERIFY(view->HasPicture());
+
+    // The image's window changed behind the pictures' back: they still come back as they were
+    delete view->m_pDicomImage->WindowLevelling(1, 5);
+    QCOMPARE(document->m_arrImages.front()->GetQImage(), truth);
+    QCOMPARE(view->m_pDisplayImage->GetQImage(), truth);
+
+    // Turned and inverted while given back: rendered again, then turned and inverted
+    Shown(*view);
+    QVERIFY(view->m_pDisplayImage->IsDeferred());
+    view->TakeImageCommand(ID_IMAGE_ROTATERIGHT);
+    view->TakeImageCommand(ID_IMAGE_NEGATIVE);
+    COMPARE_PANE(*view, kind + QStringLiteral("-turned"));
+    Shown(*view);
+    QVERIFY(view->m_pDisplayImage->IsDeferred());
+    QImage turned = truth.transformed(QTransform().rotate(90));
+    turned.invertPixels(QImage::InvertRgb);
+    QCOMPARE(view->m_pDisplayImage->GetQImage(), turned);
+
+    // A window chosen by the user is rendered anew, and given back once shown
+    view->RenderWithWindowLevel(300, 100);
+    const QImage windowed = view->m_pDisplayImage->GetQImage().copy();
+    COMPARE_PANE(*view, kind + QStringLiteral("-windowed"));
+    Shown(*view);
+    QVERIFY(view->m_pDisplayImage->IsDeferred());
+    delete view->m_pDicomImage->WindowLevelling(1, 5);
+    QCOMPARE(view->m_pDisplayImage->GetQImage(), windowed);
 }
 
 QTEST_MAIN(tst_ViewPaint)

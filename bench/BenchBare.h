@@ -25,13 +25,13 @@ struct Bare
     explicit Bare(const char* path) { Load(path); }
     explicit Bare(const QString& path) { Load(QFile::encodeName(path).constData()); }
 
-    /// `which` (the image or a copy made from it) at a window, to 8 bits.
-    static void Render(DicomImage* which, double centre, double width)
+    /// `which` (the image or a copy made from it) at a window, to 8 bits; its output.
+    static const void* Render(DicomImage* which, double centre, double width)
     {
         which->setWindow(centre, width);
-        which->getOutputData(8, 0, 0);
+        return which->getOutputData(8, 0, 0);
     }
-    void Render(double centre, double width) { Render(image.get(), centre, width); }
+    const void* Render(double centre, double width) { return Render(image.get(), centre, width); }
 
 private:
     void Load(const char* path)

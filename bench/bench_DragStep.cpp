@@ -1,9 +1,10 @@
 // One step of a window drag with the button held, in a real view of 1100 x 890 on the
 // offscreen platform: the pointer move (its handler renders the reduced picture at the new
-// window) and the paint of the pane (repaint, no grab), beside the bare toolkit render of a
-// reduced copy of the same size at the same windows (of the image itself where it is not
-// reduced, as for the colour picture of an ultrasound loop). Also the two halves of the step alone: the
-// render of the picture at a new window, and the paint of the pane that follows it.
+// window) and the paint of the pane (repaint, no grab). Beside it the floor: the bare toolkit
+// render of a reduced copy of the same size at the same windows (of the image itself where it
+// is not reduced, as for the colour picture of an ultrasound loop), stretched into a plain pane
+// of the view's size and drawn 1:1. Also the two halves of the step alone, each beside its
+// part of the floor: the render at a new window, and the paint of the pane that follows it.
 //
 // Usage: bench_dragstep [runs (60)]
 
@@ -158,13 +159,11 @@ void DragStep(const QTemporaryDir& dir, const char* label, const ImageRecipe& re
     QCoreApplication::processEvents();
     const auto fillOnly = [&] { return Timed([&] { filled->repaint(); }); };
 
-    // The bare toolkit render followed by Qt's plain paint of its output
+    // The floor of the step: the bare toolkit render, stretched into a plain pane of the view's
+    // size and drawn 1:1; and its stretch and paint alone, after an untimed render
     QWidget plainHost;
     plainHost.resize(host.size());
-    auto* plain = new PlainPane(&plainHost);
-    plain->setAttribute(Qt::WA_OpaquePaintEvent);
-    plain->setGeometry(view->geometry());
-    plain->target = QRect(QPoint((view->width() - extent.width()) / 2, (view->height() - extent.height()) / 2), extent);
+    auto* plain = new PlainPane(&plainHost, view->geometry(), Centred(view->size(), extent));
     plainHost.show();
     QCoreApplication::processEvents();
     const bool colour = !reduced->isMonochrome();
@@ -173,28 +172,30 @@ void DragStep(const QTemporaryDir& dir, const char* label, const ImageRecipe& re
     int plainTurn = 0;
     const auto plainStep = [&] {
         const RenderWindow window = nextWindow(plainTurn);
+        return Timed([&] { plain->Show(reduced, window.nCentre, window.nWidth); });
+    };
+    int stretchTurn = 0;
+    const auto plainPaint = [&] {
+        const RenderWindow window = nextWindow(stretchTurn);
+        const void* output = Bare::Render(reduced, window.nCentre, window.nWidth);
         return Timed([&] {
-            reduced->setWindow(window.nCentre, window.nWidth);
-            plain->picture = PlainPane::Wrap(reduced->getOutputData(8, 0, 0), bareWidth, bareHeight, colour);
+            plain->Stretch(output, bareWidth, bareHeight, colour);
             plain->repaint();
         });
     };
 
     const double load = LoadAverage();
-    const std::vector<double> t = TimeInterleaved(runs, {step, bareStep, renderOnly, paintOnly, fillOnly, plainStep});
-    std::printf("%-22s held drag step (move, render, paint) %6.2f ms | dcmtk render of the %dx%d %s %6.2f ms "
-                "(x%.2f, target <= 1.5) load %.1f\n",
-                label, t[0], reducedSize.width(), reducedSize.height(), reducedShown ? "copy" : "image", t[1],
-                Ratio(t[0], t[1]), load);
-    std::printf("%-22s   of which render %6.2f ms (x%.2f of dcmtk), paint of the %dx%d pane %6.2f ms (x%.2f of dcmtk), "
-                "picture %dx%d\n",
-                label, t[2], Ratio(t[2], t[1]), view->width(), view->height(), t[3], Ratio(t[3], t[1]), extent.width(),
-                extent.height());
-    std::printf("%-22s   floor of a paint: a widget of the pane's size that only fills itself %6.2f ms (x%.2f of dcmtk)\n",
-                label, t[4], Ratio(t[4], t[1]));
-    std::printf("%-22s   dcmtk render + Qt's plain scaled drawImage of it into the pane %6.2f ms: the step is x%.2f of it "
-                "(target <= 1.5)\n",
-                label, t[5], Ratio(t[0], t[5]));
+    const std::vector<double> t =
+        TimeInterleaved(runs, {step, bareStep, renderOnly, paintOnly, fillOnly, plainStep, plainPaint});
+    std::printf("%-22s held drag step (move, render, paint) %6.2f ms | floor: dcmtk render, stretch into the %dx%d pane, "
+                "1:1 paint %6.2f ms (x%.2f, target <= 1.5) load %.1f\n",
+                label, t[0], view->width(), view->height(), t[5], Ratio(t[0], t[5]), load);
+    std::printf("%-22s   of which render %6.2f ms | dcmtk render of the %dx%d %s %6.2f ms (x%.2f)\n", label, t[2],
+                reducedSize.width(), reducedSize.height(), reducedShown ? "copy" : "image", t[1], Ratio(t[2], t[1]));
+    std::printf("%-22s   and paint %6.2f ms | floor's stretch to %dx%d and 1:1 paint %6.2f ms (x%.2f)\n", label, t[3],
+                extent.width(), extent.height(), t[6], Ratio(t[3], t[6]));
+    std::printf("%-22s   the whole step against the dcmtk render alone: x%.2f; a paint that only fills the pane %6.2f ms\n",
+                label, Ratio(t[0], t[1]), t[4]);
     // Every step rendered at a new window
     const float before = document->m_fWindowWidth;
     step();

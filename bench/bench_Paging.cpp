@@ -1,15 +1,16 @@
 // Speed of paging and of the image commands beside the bare toolkit calls on the same files:
 // one Down or Up step of a turned and mirrored single view through a series of CT images
 // (load, render, bring into the view's orientation, paint), one page of a 2 x 2 image layout,
-// and one clockwise turn of a 2 x 2 image layout. Each time is the median of repeated runs.
+// and one clockwise turn of a 2 x 2 image layout. The floor of a step or page: the toolkit's
+// read and render of each file, its picture stretched into a plain pane of the view's size
+// where the view drew it, and drawn 1:1, on the viewer's one thread. Each time is the median
+// of repeated runs.
 //
 // Usage: bench_paging [runs]
 
 // Qt
 #include <QApplication>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -29,6 +30,7 @@
 #include "app/COstrevanApp.h"
 #include "bench/BenchStudy.h"
 #include "bench/BenchBare.h"
+#include "bench/BenchPlainPane.h"
 #include "bench/BenchTiming.h"
 #include "res/resource.h"
 #include "study/CImageInfo.h"
@@ -50,44 +52,32 @@ constexpr UINT kKeyUp = 38;
 constexpr UINT kKeyDown = 40;
 
 // The bare toolkit: a file read, decompressed and rendered at a window to 8 bits, turned
-// clockwise by the toolkit when asked
-double BareReadAndRender(const QString& path, bool turn)
+// clockwise by the toolkit when asked; with a pane, the picture is also shown in it
+double BareReadAndRender(const QString& path, bool turn, PlainPane* pane = nullptr)
 {
     return Timed([&] {
         Bare bare(path);
         bare.image->setWindow(40, 400);
         if (turn)
             bare.image->rotateImage(90);
-        bare.image->getOutputData(8, 0, 0);
+        if (pane)
+            pane->Show(bare.image.get(), 40, 400);
+        else
+            bare.image->getOutputData(8, 0, 0);
     });
 }
 
-// The bare toolkit's page of a 2 x 2 layout: each file read and rendered at a window to 8 bits,
-// and the four pictures drawn, fitted without smoothing, into one image of the panes' size
-double BarePage(const QStringList& files, const QSize& area)
+// A plain pane in `host` over each of `views`, the picture where the view drew it
+std::vector<PlainPane*> PlainPanesOver(QWidget& host, QWidget& viewHost, const std::vector<CVantrelView*>& views)
 {
-    return Timed([&] {
-        QImage page(area, QImage::Format_RGB32);
-        page.fill(Qt::black);
-        QPainter painter(&page);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        const QSize pane(area.width() / 2, area.height() / 2);
-        for (int i = 0; i < files.size() && i < 4; ++i) {
-            Bare bare(files[i]);
-            bare.image->setWindow(40, 400);
-            const int w = int(bare.image->getWidth());
-            const int h = int(bare.image->getHeight());
-            const void* pixels = bare.image->getOutputData(8, 0, 0);
-            if (!pixels)
-                continue;
-            const QImage picture(static_cast<const uchar*>(pixels), w, h, w, QImage::Format_Grayscale8);
-            const QRect cell(QPoint((i % 2) * pane.width(), (i / 2) * pane.height()), pane);
-            const QSize fitted = QSize(w, h).scaled(cell.size(), Qt::KeepAspectRatio);
-            const QRect target(cell.x() + (cell.width() - fitted.width()) / 2, cell.y() + (cell.height() - fitted.height()) / 2,
-                               fitted.width(), fitted.height());
-            painter.drawImage(target, picture);
-        }
-    });
+    host.resize(viewHost.size());
+    std::vector<PlainPane*> panes;
+    for (CVantrelView* view : views)
+        panes.push_back(new PlainPane(&host, QRect(view->mapTo(&viewHost, QPoint(0, 0)), view->size()),
+                                      Centred(view->size(), view->GetTotalDeviceSize())));
+    host.show();
+    QCoreApplication::processEvents();
+    return panes;
 }
 
 } // namespace
@@ -127,8 +117,12 @@ int main(int argc, char** argv)
     CVantrelView* view = frame->GetSingleView();
     view->TakeImageCommand(ID_IMAGE_ROTATERIGHT);
     view->TakeImageCommand(ID_IMAGE_MIRROR);
+    view->repaint();
+    QWidget singleFloorHost;
+    const std::vector<PlainPane*> singleFloor = PlainPanesOver(singleFloorHost, host, {view});
     int step = 0;
     int bareStep = 0;
+    int floorStep = 0;
     const std::vector<double> single = TimeInterleaved(runs, {
         [&] {
             return Timed([&] {
@@ -136,13 +130,21 @@ int main(int argc, char** argv)
                 view->repaint();
             });
         },
-        [&] { return BareReadAndRender(paths[bareStep++ % 2], true); }});
-    std::printf("%-36s key step %8.2f ms | dcmtk read, render and turn %8.2f ms (x%.2f)\n",
-                "turned view, CT 512x512", single[0], single[1], Ratio(single[0], single[1]));
+        [&] { return BareReadAndRender(paths[bareStep++ % 2], true); },
+        [&] { return BareReadAndRender(paths[floorStep++ % 2], true, singleFloor.front()); }});
+    std::printf("%-36s key step %8.2f ms | floor: dcmtk read, render and turn, stretch, 1:1 paint %8.2f ms (x%.2f)\n",
+                "turned view, CT 512x512", single[0], single[2], Ratio(single[0], single[2]));
+    std::printf("%-36s          dcmtk read, render and turn alone %8.2f ms (x%.2f)\n", "", single[1],
+                Ratio(single[0], single[1]));
 
     // A page of a 2 x 2 image layout: four files, each pane painted
     frame->OnCommand(ID_FRAME_LAYOUT2X2);
     QCoreApplication::processEvents();
+    const std::vector<CVantrelView*> views = frame->GetPanes();
+    for (CVantrelView* pane : views)
+        pane->repaint();
+    QWidget pageFloorHost;
+    const std::vector<PlainPane*> pageFloor = PlainPanesOver(pageFloorHost, host, views);
     int page = 0;
     const std::vector<double> grid = TimeInterleaved(runs, {
         [&] {
@@ -159,11 +161,20 @@ int main(int argc, char** argv)
                 ms += BareReadAndRender(paths[size_t(4 + i)], false);
             return ms;
         },
-        [&] { return BarePage(paths.mid(4, 4), host.size()); }});
-    std::printf("%-36s page     %8.2f ms | dcmtk read and render of 4 files %8.2f ms (x%.2f)\n",
-                "2x2 image layout, CT 512x512", grid[0], grid[1], Ratio(grid[0], grid[1]));
-    std::printf("%-36s page     %8.2f ms | dcmtk read, render and draw of the 4 pictures into one %dx%d image %8.2f ms (x%.2f, target <= 1.3)\n",
-                "2x2 image layout, CT 512x512", grid[0], host.width(), host.height(), grid[2], Ratio(grid[0], grid[2]));
+        [&] {
+            double ms = 0;
+            for (std::size_t i = 0; i < pageFloor.size(); ++i)
+                ms += BareReadAndRender(paths[qsizetype(4 + i)], false, pageFloor[i]);
+            return ms;
+        }});
+    const QSize paneSize = pageFloor.empty() ? QSize() : pageFloor.front()->size();
+    const QSize pictureSize = pageFloor.empty() ? QSize() : pageFloor.front()->Target().size();
+    std::printf("%-36s page     %8.2f ms | floor: dcmtk read and render of 4 files, each stretched to %dx%d in a %dx%d "
+                "pane, 1:1 paint %8.2f ms (x%.2f, target <= 1.3)\n",
+                "2x2 image layout, CT 512x512", grid[0], pictureSize.width(), pictureSize.height(), paneSize.width(),
+                paneSize.height(), grid[2], Ratio(grid[0], grid[2]));
+    std::printf("%-36s          dcmtk read and render of 4 files alone %8.2f ms (x%.2f)\n", "", grid[1],
+                Ratio(grid[0], grid[1]));
 
     // A clockwise turn of the four panes, against the toolkit turning four rendered images
     std::vector<std::unique_ptr<DicomImage>> bare;

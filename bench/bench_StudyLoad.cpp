@@ -2,9 +2,9 @@
 // 500 images selected, to the first image view painted. Each run is a fresh copy of this
 // program that starts the viewer as its main() does, loads a one-image study first (so that
 // the first paint's one-time costs are paid) and then times the load of the large study, seen
-// for the first time. Beside it the bare floor: a stat of each of the 500 files, then the
-// toolkit's load and render of the study's first image; and that floor followed by Qt's plain
-// paint of the rendered picture into a widget of the view's size, where the view drew it.
+// for the first time. Beside it the floor: a stat of each of the 500 files, the toolkit's load
+// and render of the study's first image, its picture stretched into a plain pane of the view's
+// size where the view drew it, and drawn 1:1; and the bare toolkit calls without the pane.
 //
 // Also an untidy MR with megabytes of zeros after its Pixel Data, read and rendered at the
 // viewer's log level, beside the toolkit's read and render of it.
@@ -201,7 +201,7 @@ int RunOnce(const char* programPath, int argc, char** argv)
     return 0;
 }
 
-// The floor: what a load must do at least; with a pane, the rendered picture is also painted
+// What a load must do at least; with a pane, the rendered picture is also shown in it
 double BareLoad(const QStringList& files, PlainPane* pane = nullptr)
 {
     return Timed([&] {
@@ -209,14 +209,10 @@ double BareLoad(const QStringList& files, PlainPane* pane = nullptr)
         for (const QString& path : files)
             (void)::stat(QFile::encodeName(path).constData(), &st);
         Bench::Bare bare(files.front());
-        bare.Render(40, 400);
-        if (pane) {
-            DicomImage* image = bare.image.get();
-            pane->picture = PlainPane::Wrap(image->getOutputData(8, 0, 0), int(image->getWidth()), int(image->getHeight()),
-                                            !image->isMonochrome());
-            pane->repaint();
-            pane->picture = QImage();
-        }
+        if (pane)
+            pane->Show(bare.image.get(), 40, 400);
+        else
+            bare.Render(40, 400);
     });
 }
 
@@ -276,11 +272,8 @@ int main(int argc, char** argv)
         if (!plain) {
             // A pane of the view's size, the picture where the view drew it
             plainHost.resize(viewWidth, viewHeight);
-            plain = new PlainPane(&plainHost);
-            plain->setAttribute(Qt::WA_OpaquePaintEvent);
-            plain->setGeometry(0, 0, viewWidth, viewHeight);
-            plain->target = QRect(QPoint((viewWidth - pictureWidth) / 2, (viewHeight - pictureHeight) / 2),
-                                  QSize(pictureWidth, pictureHeight));
+            plain = new PlainPane(&plainHost, QRect(0, 0, viewWidth, viewHeight),
+                                  Centred(QSize(viewWidth, viewHeight), QSize(pictureWidth, pictureHeight)));
             plainHost.show();
             QCoreApplication::processEvents();
         }
@@ -325,16 +318,17 @@ int main(int argc, char** argv)
     }
 
     const double ours = Median(load);
-    const double floor = Median(bare);
-    const double paintedFloor = Median(painted);
+    const double bareFloor = Median(bare);
+    const double floor = Median(painted);
     std::printf("study of %d images (%d series), platform %s, median of %d fresh starts\n", kSeries * kPerSeries, kSeries,
                 qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"))), runs);
-    std::printf("Load pressed -> first image painted %8.2f ms | bare: stat of each file + load and render of the first %8.2f ms (x%.2f, target <= 2)\n",
-                ours, floor, Ratio(ours, floor));
     if (plain)
-        std::printf("  the same floor + Qt's plain paint of its picture into a %dx%d pane (%dx%d) %8.2f ms (x%.2f)\n",
-                    plain->width(), plain->height(), plain->target.width(), plain->target.height(), paintedFloor,
-                    Ratio(ours, paintedFloor));
+        std::printf("Load pressed -> first image painted %8.2f ms | floor: stat of each file, load and render of the first, "
+                    "stretch to %dx%d in a %dx%d pane, 1:1 paint %8.2f ms (x%.2f, target <= 2)\n",
+                    ours, plain->Target().width(), plain->Target().height(), plain->width(), plain->height(), floor,
+                    Ratio(ours, floor));
+    std::printf("  dcmtk alone: stat of each file + load and render of the first %8.2f ms (x%.2f)\n", bareFloor,
+                Ratio(ours, bareFloor));
     std::printf("untidy MR 256x256 + 2.5 MB of zeros: load and render %8.2f ms | dcmtk load and render %8.2f ms (x%.2f)\n",
                 untidyOurs, untidyBare, Ratio(untidyOurs, untidyBare));
     return 0;

@@ -202,6 +202,45 @@ void DragStep(const QTemporaryDir& dir, const char* label, const ImageRecipe& re
     if (document->m_fWindowWidth == before)
         std::printf("%-22s   (the moves changed no window)\n", label);
     Send(view, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    // The full image again, as the release does in a grid
+    view->RestoreFullImage();
+    view->repaint();
+
+    // Zoom and pan steps without a button held (keypad + and -, the picture moved by 7 pixels):
+    // a large picture kept only at the size shown is rendered again whole and sampled anew.
+    // Beside them the floor of a step that shows the full image: the bare render of the image
+    // at the view's window, stretched into the plain pane and drawn 1:1.
+    const QRect shownAt(view->m_ptPanOffset, view->GetTotalDeviceSize());
+    auto* full = new PlainPane(&plainHost, view->geometry(), shownAt);
+    full->show();
+    QCoreApplication::processEvents();
+    const RenderWindow shownWindow = ToRenderWindow(document->m_fWindowWidth, document->m_fWindowCenter);
+    int zoomTurn = 0;
+    const auto zoomStep = [&] {
+        const bool in = zoomTurn++ % 2 == 0;
+        return Timed([&] {
+            if (in)
+                view->ZoomInStep();
+            else
+                view->ZoomOutStep();
+            view->repaint();
+        });
+    };
+    int panTurn = 0;
+    const auto panStep = [&] {
+        const QPoint by((panTurn++ % 2) ? -7 : 7, 0);
+        return Timed([&] {
+            view->m_ptPanOffset += by;
+            view->repaint();
+        });
+    };
+    const auto fullRender = [&] { return Timed([&] { Bare::Render(bare.image.get(), shownWindow.nCentre, shownWindow.nWidth); }); };
+    const auto fullFloor = [&] { return Timed([&] { full->Show(bare.image.get(), shownWindow.nCentre, shownWindow.nWidth); }); };
+    const std::vector<double> z = TimeInterleaved(std::max(3, runs / 4), {zoomStep, panStep, fullRender, fullFloor});
+    std::printf("%-22s zoom step %6.2f ms, pan step %6.2f ms (%s) | dcmtk render of the image %6.2f ms (x%.2f, x%.2f; "
+                "target <= 1.5) | floor: render, stretch, 1:1 paint %6.2f ms (x%.2f, x%.2f)\n",
+                label, z[0], z[1], view->m_pDisplayImage->IsDeferred() ? "the picture kept at the size shown" : "the full picture kept",
+                z[2], Ratio(z[0], z[2]), Ratio(z[1], z[2]), z[3], Ratio(z[0], z[3]), Ratio(z[1], z[3]));
     theApp.m_bImagesLoaded = 0;
     std::fflush(stdout);
 }

@@ -588,9 +588,9 @@ private:
     bool m_bTransformsApplied = false;     // the displayed bitmap is in the view's state
     bool m_bBlankPane = false;             // made empty by CreateBlankViewPort
     ViewPaintCache& PaintCache();
-    // The part `area` of a large displayed picture at the size it is shown, sampled once for
-    // `destination`; the full-size pictures' pixels are then given back, to be rendered again
-    // when needed. Null where the picture is drawn from its own pixels.
+    // The part `area` of a large displayed picture as painted over `destination`, stretched once;
+    // the full-size pictures' pixels are then given back, to be rendered again when needed.
+    // Null where the picture is drawn from its own pixels.
     const QImage* ShownPicture(ViewPaintCache& cache, const QRect& destination, const QRect& area);
     std::shared_ptr<ViewPaintCache> m_pPaintCache; // what a paint keeps for the next (buffers, text layout)
     int m_nWheelDelta = 0;                 // wheel units not yet turned into a step

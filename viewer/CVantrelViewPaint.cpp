@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -66,10 +67,10 @@ void CVantrelView::PaintEmptyPane(QPainter& dc, bool withLoadingText)
 // What one paint keeps for the next
 struct ViewPaintCache
 {
-    QImage shown;                     // the shown part of a large picture, at the size shown
-    QRect shownDestination;           // where the whole picture lay when it was sampled
+    QImage shown;                     // the shown part of a large picture as painted (RGB32)
+    QRect shownDestination;           // where the whole picture lay when it was stretched
     QRect shownArea;                  // the pane pixels it covers
-    quint64 nShownGeneration = 0;     // the picture it was sampled from
+    quint64 nShownGeneration = 0;     // the picture it was stretched from
     QImage buffer;                    // the pane, where shapes or the rubber band need its pixels
     QImage band;                      // rows of the stretched picture on their way to the target
     ViewOverlay::LayoutCache overlay; // the corner texts as laid out last
@@ -123,9 +124,13 @@ const QImage* CVantrelView::ShownPicture(ViewPaintCache& cache, const QRect& des
     }
     if (cache.shown.isNull() || cache.nShownGeneration != picture.GetGeneration() || cache.shownDestination != destination
         || cache.shownArea != area) {
-        cache.shown = StretchSample(picture.GetQImage(), destination, area);
-        if (cache.shown.isNull())
+        if (cache.shown.size() != area.size())
+            cache.shown = QImage(area.size(), QImage::Format_RGB32);
+        if (cache.shown.isNull()
+            || !StretchBlit(picture.GetQImage(), cache.shown, destination.translated(-area.left(), -area.top()))) {
+            cache.shown = QImage();
             return nullptr;
+        }
         cache.nShownGeneration = picture.GetGeneration();
         cache.shownDestination = destination;
         cache.shownArea = area;
@@ -183,16 +188,8 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
                                                                  : CanStretchBlit(m_pDisplayImage->GetQImage(), destination));
         // The part of the pane the picture covers
         const QRect area = stretched ? destination.intersected(clientRect) : QRect();
-        // What is stretched there: of a large picture only the part shown, sampled once
-        const QImage* source = nullptr;
-        QRect from = destination;
-        if (stretched) {
-            source = ShownPicture(cache, destination, area);
-            if (source)
-                from = area;
-            else
-                source = &m_pDisplayImage->GetQImage();
-        }
+        // Of a large picture only the part shown is kept, stretched once
+        const QImage* shown = stretched ? ShownPicture(cache, destination, area) : nullptr;
 
         // Scales, rubber band, frame and corner texts, over the picture and the shapes
         const auto drawMarks = [&](CShapeCanvas& canvas) {
@@ -213,7 +210,9 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
         if (!shapes && !rubberBand && oneToOne && (stretched || !m_pDisplayImage)) {
             pDC->save();
             FillOutside(*pDC, clientRect, area);
-            if (!area.isEmpty()) {
+            if (shown) {
+                pDC->drawImage(area.topLeft(), *shown);
+            } else if (!area.isEmpty()) {
                 // Band by band: each one stretched and copied while it is still in the cache
                 const int rows = std::clamp(kBandBytes / (4 * area.width()), 1, area.height());
                 if (cache.band.width() != area.width() || cache.band.height() != rows)
@@ -225,7 +224,7 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
                 for (int top = area.top(); top <= area.bottom(); top += rows) {
                     const int count = std::min(rows, area.bottom() + 1 - top);
                     QImage part(cache.band.bits(), area.width(), count, cache.band.bytesPerLine(), QImage::Format_RGB32);
-                    StretchBlit(*source, part, from.translated(-area.left(), -top));
+                    StretchBlit(m_pDisplayImage->GetQImage(), part, destination.translated(-area.left(), -top));
                     pDC->drawImage(QPoint(area.left(), top), part);
                 }
             }
@@ -247,10 +246,15 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
             QPainter memory(&cache.buffer);
             CShapeCanvas canvas(memory, &cache.buffer, ScreenMetrics());
             FillOutside(memory, clientRect, area);
-            if (stretched)
-                StretchBlit(*source, cache.buffer, from);
-            else if (m_pDisplayImage) // the bitmap's own drawing for any other kind
+            if (shown) {
+                const std::size_t rowBytes = std::size_t(area.width()) * 4;
+                for (int y = 0; y < area.height(); ++y)
+                    std::memcpy(cache.buffer.scanLine(area.top() + y) + std::size_t(area.left()) * 4, shown->constScanLine(y), rowBytes);
+            } else if (stretched) {
+                StretchBlit(m_pDisplayImage->GetQImage(), cache.buffer, destination);
+            } else if (m_pDisplayImage) { // the bitmap's own drawing for any other kind
                 m_pDisplayImage->Draw2(&memory, origin.x(), origin.y(), extent.width(), extent.height());
+            }
 
             if (shapes) {
                 const float zoom = GetShapeZoom();

@@ -17,8 +17,3 @@ bool StretchBlit(const QImage& source, QImage& target, const QRect& destination)
 /// bitmap of one of its formats and a destination that is not empty.
 bool CanStretchBlit(const QImage& source, const QRect& destination);
 
-/// The part `area` of what StretchBlit draws of `source` over `destination`, in the source's own
-/// format: pixel (x, y) of the result is buffer pixel (area.left + x, area.top + y), so that
-/// StretchBlit of the result over `area` draws the same pixels. Null for what StretchBlit
-/// refuses, or an area not inside the destination.
-QImage StretchSample(const QImage& source, const QRect& destination, const QRect& area);

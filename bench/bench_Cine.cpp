@@ -82,6 +82,14 @@ double ProcessCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// Milliseconds of CPU time the calling thread has used
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // The cores the process may run on
 int UsableCores()
 {
@@ -94,21 +102,23 @@ int UsableCores()
 
 struct BareFigures
 {
-    double wallMs = 0.0; // median wall time of one frame
-    double cpuMs = 0.0;  // process CPU time of one frame, median over passes of every frame
+    double wallMs = 0.0;     // median wall time of one frame, a DicomImage per frame
+    double cpuMs = 0.0;      // process CPU time of one frame, median over passes of every frame
+    double steppedMs = 0.0;  // the same with one DicomImage stepping from frame to frame
 };
 
-// Bare toolkit: the file read once; each frame decoded from it into a DicomImage of its own
-// and rendered to 8 bits, as the loop's worker does
+// Bare toolkit: the file read once; each frame decoded from it and rendered to 8 bits, into a
+// DicomImage of its own (as the loop's worker did, each setting itself up again), and with one
+// DicomImage that reads the next frame (the toolkit's tightest way through a loop)
 BareFigures BareFrame(const QByteArray& path, int frames)
 {
     DcmFileFormat file;
     if (file.loadFile(path.constData()).bad())
         return {};
     const E_TransferSyntax xfer = file.getDataset()->getOriginalXfer();
-    std::vector<double> times, cpu;
+    std::vector<double> times, cpu, stepped;
     for (int pass = 0; pass < 3; ++pass) {
-        const double before = ProcessCpuMs();
+        double before = ProcessCpuMs();
         for (int f = 0; f < frames; ++f) {
             times.push_back(Timed([&] {
                 DicomImage image(&file, xfer, CIF_UsePartialAccessToPixelData, unsigned(f), 1);
@@ -118,8 +128,20 @@ BareFigures BareFrame(const QByteArray& path, int frames)
             }));
         }
         cpu.push_back((ProcessCpuMs() - before) / std::max(1, frames));
+        before = ProcessCpuMs();
+        {
+            DicomImage image(&file, xfer, CIF_UsePartialAccessToPixelData, 0, 1);
+            for (int f = 0; f < frames; ++f) {
+                if (f > 0)
+                    image.processNextFrames(1);
+                if (image.isMonochrome())
+                    image.setMinMaxWindow();
+                image.getOutputData(8, 0, 0);
+            }
+        }
+        stepped.push_back((ProcessCpuMs() - before) / std::max(1, frames));
     }
-    return {Median(times), Median(cpu)};
+    return {Median(times), Median(cpu), Median(stepped)};
 }
 
 // The worker's own path: one object, each frame rendered at a window
@@ -208,6 +230,7 @@ struct Run
     long long due = 0;      // frames due over the measured time
     double longestGap = 0.0;
     double cpuPerFrame = 0.0; // process CPU ms per frame painted over the measured time
+    double uiPerFrame = 0.0;  // of which the UI thread's
     QString shown;            // the picture and where it is shown
 };
 
@@ -250,6 +273,7 @@ Run Play(const QString& path, int rate, double seconds)
     long long atHalf = 0, atStart = -1;
     double start = 0.0;
     double cpuStart = 0.0;
+    double uiStart = 0.0;
     long long droppedStart = 0;
     QTimer tick;
     tick.setInterval(5);
@@ -262,6 +286,7 @@ Run Play(const QString& path, int rate, double seconds)
             atStart = shown;
             start = now;
             cpuStart = ProcessCpuMs();
+            uiStart = ThreadCpuMs();
             droppedStart = view->GetCineFramesDropped() + paints.unpainted;
         }
         if (atStart >= 0 && half == 0.0 && now - start >= seconds * 500.0) {
@@ -275,6 +300,7 @@ Run Play(const QString& path, int rate, double seconds)
             run.dropped = view->GetCineFramesDropped() + paints.unpainted - droppedStart;
             run.due = (long long)((now - start) * rate / 1000.0);
             run.cpuPerFrame = shown > atStart ? (ProcessCpuMs() - cpuStart) / double(shown - atStart) : 0.0;
+            run.uiPerFrame = shown > atStart ? (ThreadCpuMs() - uiStart) / double(shown - atStart) : 0.0;
             QCoreApplication::quit();
         }
     });
@@ -332,7 +358,8 @@ int main(int argc, char** argv)
                     "(x%.2f), at the file's window %d/%d %.2f ms (x%.2f)\n",
                     loop.label, bare, width, centre, ours, Ratio(ours, bare), ownWidth, ownCentre, oursOwn,
                     Ratio(oursOwn, bare));
-        std::printf("  bare decode+render CPU per frame %.2f ms (load %.2f)\n", bareFigures.cpuMs, LoadAverage());
+        std::printf("  bare decode+render CPU per frame %.2f ms, stepping one DicomImage %.2f ms (load %.2f)\n",
+                    bareFigures.cpuMs, bareFigures.steppedMs, LoadAverage());
         std::vector<int> busies = {0};
         if (spinners > 0)
             busies.push_back(spinners);
@@ -340,9 +367,13 @@ int main(int argc, char** argv)
             std::unique_ptr<BusyCores> spinning = busy ? std::make_unique<BusyCores>(busy) : nullptr;
             for (int rate : rates) {
                 const double load = LoadAverage();
+                // The bare figure right before and right after the run, so that both sides see the same
+                // machine
+                const BareFigures before = busy ? BareFigures() : BareFrame(file, loop.recipe.frames);
                 const Run run = Play(path, rate, seconds);
+                const BareFigures after = busy ? BareFigures() : BareFrame(file, loop.recipe.frames);
                 const double period = 1000.0 / rate;
-                const bool held = bare * 2.0 <= period;
+                const bool held = std::min(bare, bareFigures.steppedMs) * 2.0 <= period;
                 std::printf("  rate %d, %d threads spinning, load %.1f: %.2f frames painted/s (%+.2f%%) over %.0f s, "
                             "first half %.2f, second half %.2f, dropped %lld (%.1f%%), UI longest gap %.1f ms%s\n",
                             rate, busy, load, run.fps, (run.fps - rate) * 100.0 / rate, seconds, run.firstHalf,
@@ -350,9 +381,15 @@ int main(int argc, char** argv)
                             run.longestGap, held ? "" : " (bare decode slower than half the period: no target)");
                 std::printf("    picture %s\n", qPrintable(run.shown));
                 // The spinning threads' CPU time is the process's too: CPU per frame only when quiet
-                if (!busy)
-                    std::printf("    CPU per frame painted %.2f ms, bare decode+render %.2f ms (x%.2f)\n",
-                                run.cpuPerFrame, bareFigures.cpuMs, Ratio(run.cpuPerFrame, bareFigures.cpuMs));
+                if (!busy) {
+                    const double bareCpu = (before.cpuMs + after.cpuMs) / 2.0;
+                    const double steppedCpu = (before.steppedMs + after.steppedMs) / 2.0;
+                    std::printf("    CPU per frame painted %.2f ms (UI thread %.2f, the rest %.2f); bare decode+render, a "
+                                "DicomImage per frame %.2f ms (before %.2f, after %.2f) (x%.2f), one DicomImage stepping "
+                                "%.2f ms (x%.2f)\n",
+                                run.cpuPerFrame, run.uiPerFrame, run.cpuPerFrame - run.uiPerFrame, bareCpu, before.cpuMs,
+                                after.cpuMs, Ratio(run.cpuPerFrame, bareCpu), steppedCpu, Ratio(run.cpuPerFrame, steppedCpu));
+                }
                 std::fflush(stdout);
             }
         }

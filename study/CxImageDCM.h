@@ -172,6 +172,9 @@ private:
     // Rendering (CxImageDCMRender.cpp)
     DicomImage* NewFrameImage(int frame) const;
     DicomImage* ImageForFrame(int frame);
+    /// The image of frame-by-frame pixels moved on to the frame after m_nImageFrame; false
+    /// when it can't be, the image then holding m_nImageFrame as before.
+    bool NextFrameImage();
     void ApplyWindow(double centre, double width);
     bool Render(int frame, CxImage* target, bool colourWindow, int width, int centre);
     void RenderStep(CxImage* image, int frame, const char* where);

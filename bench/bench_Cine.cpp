@@ -3,7 +3,8 @@
 // paints), frames dropped (slots the loop skipped and frames handed over but never painted),
 // drift between the first and the second half of the run, the UI thread's longest gap (a 5 ms
 // timer), and the process's CPU time per frame painted beside the CPU time of the bare decode
-// and render of the same frames on the same cores. Each rate is played on a quiet process and
+// and render of the same frames on the same cores, measured right before and after the run:
+// with a DicomImage made for each frame, and with one DicomImage reading the next frame. Each rate is played on a quiet process and
 // again with threads spinning on all but two of the cores the process may use (none when it
 // may use two or fewer, as under `taskset -c 0,1`); the load average is printed with each run,
 // since other work may share the machine.

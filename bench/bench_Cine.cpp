@@ -1,12 +1,15 @@
 // Sustained cine playback in a real view beside the bare per-frame decode and render of the
 // same file, opened once: frames painted per second at the nominal rate (counted at the view's
 // paints), frames dropped (slots the loop skipped and frames handed over but never painted),
-// drift between the first and the second half of the run, and the UI thread's longest gap (a
-// 5 ms timer). Each rate is played on a quiet process and again with 6 threads spinning (6 of 8
-// cores busy); the load average is printed with each run, since other work may share the
-// machine.
+// drift between the first and the second half of the run, the UI thread's longest gap (a 5 ms
+// timer), and the process's CPU time per frame painted beside the CPU time of the bare decode
+// and render of the same frames on the same cores, measured right before and after the run:
+// with a DicomImage made for each frame, and with one DicomImage reading the next frame. Each rate is played on a quiet process and
+// again with threads spinning on all but two of the cores the process may use (none when it
+// may use two or fewer, as under `taskset -c 0,1`); the load average is printed with each run,
+// since other work may share the machine.
 //
-// Usage: bench_cine [seconds per run (5)]
+// Usage: bench_cine [seconds per run (5)] [rate ...]  (rates 30 and 45 when none is given)
 
 // Qt
 #include <QApplication>
@@ -45,6 +48,10 @@
 #include <thread>
 #include <vector>
 
+// POSIX
+#include <sched.h>
+#include <time.h>
+
 using namespace Fixtures;
 using namespace Bench;
 
@@ -68,23 +75,74 @@ double LoadAverage()
     return load;
 }
 
-// Bare toolkit: the file read once; each frame decoded from it and rendered to 8 bits
-double BareFrameMs(const QByteArray& path, int frames)
+// Milliseconds of CPU time the whole process has used
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Milliseconds of CPU time the calling thread has used
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The cores the process may run on
+int UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return int(std::thread::hardware_concurrency());
+    return CPU_COUNT(&set);
+}
+
+struct BareFigures
+{
+    double wallMs = 0.0;     // median wall time of one frame, a DicomImage per frame
+    double cpuMs = 0.0;      // process CPU time of one frame, median over passes of every frame
+    double steppedMs = 0.0;  // the same with one DicomImage stepping from frame to frame
+};
+
+// Bare toolkit: the file read once; each frame decoded from it and rendered to 8 bits, into a
+// DicomImage of its own (as the loop's worker did, each setting itself up again), and with one
+// DicomImage that reads the next frame (the toolkit's tightest way through a loop)
+BareFigures BareFrame(const QByteArray& path, int frames)
 {
     DcmFileFormat file;
     if (file.loadFile(path.constData()).bad())
-        return 0.0;
+        return {};
     const E_TransferSyntax xfer = file.getDataset()->getOriginalXfer();
-    std::vector<double> times;
-    for (int f = 0; f < frames; ++f) {
-        times.push_back(Timed([&] {
-            DicomImage image(&file, xfer, CIF_UsePartialAccessToPixelData, unsigned(f), 1);
-            if (image.isMonochrome())
-                image.setMinMaxWindow();
-            image.getOutputData(8, 0, 0);
-        }));
+    std::vector<double> times, cpu, stepped;
+    for (int pass = 0; pass < 3; ++pass) {
+        double before = ProcessCpuMs();
+        for (int f = 0; f < frames; ++f) {
+            times.push_back(Timed([&] {
+                DicomImage image(&file, xfer, CIF_UsePartialAccessToPixelData, unsigned(f), 1);
+                if (image.isMonochrome())
+                    image.setMinMaxWindow();
+                image.getOutputData(8, 0, 0);
+            }));
+        }
+        cpu.push_back((ProcessCpuMs() - before) / std::max(1, frames));
+        before = ProcessCpuMs();
+        {
+            DicomImage image(&file, xfer, CIF_UsePartialAccessToPixelData, 0, 1);
+            for (int f = 0; f < frames; ++f) {
+                if (f > 0)
+                    image.processNextFrames(1);
+                if (image.isMonochrome())
+                    image.setMinMaxWindow();
+                image.getOutputData(8, 0, 0);
+            }
+        }
+        stepped.push_back((ProcessCpuMs() - before) / std::max(1, frames));
     }
-    return Median(times);
+    return {Median(times), Median(cpu), Median(stepped)};
 }
 
 // The worker's own path: one object, each frame rendered at a window
@@ -170,7 +228,11 @@ struct Run
     double firstHalf = 0.0;
     double secondHalf = 0.0;
     long long dropped = 0;
+    long long due = 0;      // frames due over the measured time
     double longestGap = 0.0;
+    double cpuPerFrame = 0.0; // process CPU ms per frame painted over the measured time
+    double uiPerFrame = 0.0;  // of which the UI thread's
+    QString shown;            // the picture and where it is shown
 };
 
 Run Play(const QString& path, int rate, double seconds)
@@ -191,12 +253,19 @@ Run Play(const QString& path, int rate, double seconds)
     host.show();
     view->m_pSeries = &series;
     view->m_pImage = series.GetImageAt(0);
+    Run run;
     view->LoadImageIntoViewPort(FALSE);
     view->InitialiseImageData(TRUE);
+    // As the view's refit after a load does: the picture fills the pane
+    view->SetZoomScrollSizes(view->GetZoomedImageSize());
+    view->CenterImageInView();
     view->show();
     PaintCounter paints(view);
+    const QSize extent = view->GetTotalDeviceSize();
+    run.shown = QString::asprintf("%dx%d shown at %dx%d in a %dx%d pane", view->m_pDisplayImage ? int(view->m_pDisplayImage->GetWidth()) : 0,
+                                  view->m_pDisplayImage ? int(view->m_pDisplayImage->GetHeight()) : 0, extent.width(),
+                                  extent.height(), view->width(), view->height());
 
-    Run run;
     view->SetCineRate(rate);
     view->RunDCMCine();
     QElapsedTimer clock;
@@ -204,6 +273,9 @@ Run Play(const QString& path, int rate, double seconds)
     double last = 0.0, half = 0.0;
     long long atHalf = 0, atStart = -1;
     double start = 0.0;
+    double cpuStart = 0.0;
+    double uiStart = 0.0;
+    long long droppedStart = 0;
     QTimer tick;
     tick.setInterval(5);
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -214,6 +286,9 @@ Run Play(const QString& path, int rate, double seconds)
         if (atStart < 0 && shown > 0) {
             atStart = shown;
             start = now;
+            cpuStart = ProcessCpuMs();
+            uiStart = ThreadCpuMs();
+            droppedStart = view->GetCineFramesDropped() + paints.unpainted;
         }
         if (atStart >= 0 && half == 0.0 && now - start >= seconds * 500.0) {
             half = now;
@@ -223,7 +298,10 @@ Run Play(const QString& path, int rate, double seconds)
             run.firstHalf = (atHalf - atStart) * 1000.0 / (half - start);
             run.secondHalf = (shown - atHalf) * 1000.0 / (now - half);
             run.fps = (shown - atStart) * 1000.0 / (now - start);
-            run.dropped = view->GetCineFramesDropped() + paints.unpainted;
+            run.dropped = view->GetCineFramesDropped() + paints.unpainted - droppedStart;
+            run.due = (long long)((now - start) * rate / 1000.0);
+            run.cpuPerFrame = shown > atStart ? (ProcessCpuMs() - cpuStart) / double(shown - atStart) : 0.0;
+            run.uiPerFrame = shown > atStart ? (ThreadCpuMs() - uiStart) / double(shown - atStart) : 0.0;
             QCoreApplication::quit();
         }
     });
@@ -251,6 +329,14 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 5.0;
+    std::vector<int> rates;
+    for (int i = 2; i < argc; ++i)
+        rates.push_back(std::max(1, std::atoi(argv[i])));
+    if (rates.empty())
+        rates = {30, 45};
+    const int cores = UsableCores();
+    const int spinners = std::min(6, cores - 2);
+    std::printf("%d cores usable, load %.2f\n", cores, LoadAverage());
     OFLog::configure(OFLogger::WARN_LOG_LEVEL);
     DicomCodecs codecs;
     QTemporaryDir dir;
@@ -264,7 +350,8 @@ int main(int argc, char** argv)
             continue;
         }
         const QByteArray file = QFile::encodeName(path);
-        const double bare = BareFrameMs(file, loop.recipe.frames);
+        const BareFigures bareFigures = BareFrame(file, loop.recipe.frames);
+        const double bare = bareFigures.wallMs;
         int width = 0, centre = 0, ownWidth = 0, ownCentre = 0;
         const double ours = OursFrameMs(file, loop.recipe.frames, false, &width, &centre);
         const double oursOwn = OursFrameMs(file, loop.recipe.frames, true, &ownWidth, &ownCentre);
@@ -272,18 +359,38 @@ int main(int argc, char** argv)
                     "(x%.2f), at the file's window %d/%d %.2f ms (x%.2f)\n",
                     loop.label, bare, width, centre, ours, Ratio(ours, bare), ownWidth, ownCentre, oursOwn,
                     Ratio(oursOwn, bare));
-        for (int busy : {0, 6}) {
+        std::printf("  bare decode+render CPU per frame %.2f ms, stepping one DicomImage %.2f ms (load %.2f)\n",
+                    bareFigures.cpuMs, bareFigures.steppedMs, LoadAverage());
+        std::vector<int> busies = {0};
+        if (spinners > 0)
+            busies.push_back(spinners);
+        for (int busy : busies) {
             std::unique_ptr<BusyCores> spinning = busy ? std::make_unique<BusyCores>(busy) : nullptr;
-            for (int rate : {30, 45}) {
+            for (int rate : rates) {
                 const double load = LoadAverage();
+                // The bare figure right before and right after the run, so that both sides see the same
+                // machine
+                const BareFigures before = busy ? BareFigures() : BareFrame(file, loop.recipe.frames);
                 const Run run = Play(path, rate, seconds);
+                const BareFigures after = busy ? BareFigures() : BareFrame(file, loop.recipe.frames);
                 const double period = 1000.0 / rate;
-                const bool held = bare * 2.0 <= period;
+                const bool held = std::min(bare, bareFigures.steppedMs) * 2.0 <= period;
                 std::printf("  rate %d, %d threads spinning, load %.1f: %.2f frames painted/s (%+.2f%%) over %.0f s, "
-                            "first half %.2f, second half %.2f, dropped %lld, UI longest gap %.1f ms%s\n",
+                            "first half %.2f, second half %.2f, dropped %lld (%.1f%%), UI longest gap %.1f ms%s\n",
                             rate, busy, load, run.fps, (run.fps - rate) * 100.0 / rate, seconds, run.firstHalf,
-                            run.secondHalf, run.dropped, run.longestGap,
-                            held ? "" : " (bare decode slower than half the period: no target)");
+                            run.secondHalf, run.dropped, run.due ? run.dropped * 100.0 / run.due : 0.0,
+                            run.longestGap, held ? "" : " (bare decode slower than half the period: no target)");
+                std::printf("    picture %s\n", qPrintable(run.shown));
+                // The spinning threads' CPU time is the process's too: CPU per frame only when quiet
+                if (!busy) {
+                    const double bareCpu = (before.cpuMs + after.cpuMs) / 2.0;
+                    const double steppedCpu = (before.steppedMs + after.steppedMs) / 2.0;
+                    std::printf("    CPU per frame painted %.2f ms (UI thread %.2f, the rest %.2f); bare decode+render, a "
+                                "DicomImage per frame %.2f ms (before %.2f, after %.2f) (x%.2f), one DicomImage stepping "
+                                "%.2f ms (x%.2f)\n",
+                                run.cpuPerFrame, run.uiPerFrame, run.cpuPerFrame - run.uiPerFrame, bareCpu, before.cpuMs,
+                                after.cpuMs, Ratio(run.cpuPerFrame, bareCpu), steppedCpu, Ratio(run.cpuPerFrame, steppedCpu));
+                }
                 std::fflush(stdout);
             }
         }

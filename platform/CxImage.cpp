@@ -155,6 +155,13 @@ bool CxImage::CreateFromHBITMAP(const QImage& picture)
     return !m_image.isNull();
 }
 
+bool CxImage::Share(const QImage& picture)
+{
+    const QImage::Format format = picture.format();
+    m_image = format == QImage::Format_Grayscale8 || format == QImage::Format_RGB888 ? picture : QImage();
+    return !m_image.isNull();
+}
+
 bool CxImage::LoadResource(int resourceNumber, DWORD imageType)
 {
     NewPicture();

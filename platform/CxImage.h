@@ -45,6 +45,9 @@ public:
     /// Holds a copy of a device picture (a grab of a window or a back buffer), raised to 24 bits
     /// or kept at 8 bits when it is grey.
     bool CreateFromHBITMAP(const QImage& picture);
+    /// Holds `picture` itself, an 8-bit grey or 24-bit red-green-blue picture, shared until
+    /// either changes (no copy is made). False (and an empty bitmap) for any other picture.
+    bool Share(const QImage& picture);
     /// Decodes the "JPG" resource of that number from the program's resources
     /// (":/jpg/<number>.jpg"). False (and an empty bitmap) when there is none.
     bool LoadResource(int resourceNumber, DWORD imageType = CXIMAGE_FORMAT_JPG);

@@ -176,6 +176,9 @@ private:
     // Rendering (CxImageDCMRender.cpp)
     DicomImage* NewFrameImage(int frame) const;
     DicomImage* ImageForFrame(int frame);
+    /// The image of frame-by-frame pixels moved on to the frame after m_nImageFrame; false
+    /// when it can't be, the image then holding m_nImageFrame as before.
+    bool NextFrameImage();
     void ApplyWindow(double centre, double width);
     bool Render(int frame, CxImage* target, bool colourWindow, int width, int centre);
     bool RenderImage(DicomImage* image, unsigned long local, CxImage* target, bool colourWindow, int width, int centre);

@@ -117,11 +117,42 @@ DicomImage* CxImageDCM::NewFrameImage(int frame) const
     return image;
 }
 
+bool CxImageDCM::NextFrameImage()
+{
+    // Only an image read frame by frame, as opened, without a reduced rendering beside it
+    const unsigned long held = static_cast<unsigned long>(m_nImageFrame);
+    if (!m_pDicomImage || m_pFullDicomImage || m_pReducedDicomImage || m_pDicomImage->getFirstFrame() != held
+        || m_pDicomImage->getFrameCount() != 1)
+        return false;
+    // The image reads the next frame itself: a new one would first decode a whole frame of a
+    // compressed file only to learn its colour model
+    if (m_pDicomImage->processNextFrames(1) && m_pDicomImage->getStatus() == EIS_Normal
+        && m_pDicomImage->getFirstFrame() == held + 1 && m_pDicomImage->getFrameCount() == 1) {
+        ++m_nImageFrame;
+        if (m_bWindowSet && m_pDicomImage->isMonochrome())
+            m_pDicomImage->setWindow(m_dToolkitCentre, m_dToolkitWidth);
+        return true;
+    }
+    if (m_pDicomImage->getStatus() != EIS_Normal || m_pDicomImage->getFirstFrame() != held) {
+        // It moved on and failed: the frame it held comes back, as a new image would hold it
+        DicomImage* again = NewFrameImage(m_nImageFrame);
+        if (!again || again->getStatus() != EIS_Normal) {
+            delete again;
+            return false;
+        }
+        delete m_pDicomImage;
+        m_pDicomImage = again;
+    }
+    return false;
+}
+
 DicomImage* CxImageDCM::ImageForFrame(int frame)
 {
     if (!m_pDicomImage || frame < 0)
         return nullptr;
     if (!m_bPerFrame || frame == m_nImageFrame)
+        return m_pDicomImage;
+    if (frame == m_nImageFrame + 1 && NextFrameImage())
         return m_pDicomImage;
 
     DicomImage* full = NewFrameImage(frame);

@@ -38,12 +38,19 @@ struct CineSource
     std::atomic<int> nCentre{0};
     std::atomic<int> nFailed{-1};        // the index that could not be read, which ended the loop
     std::unique_ptr<CxImageDCM> pDicom;  // the worker's own object of a frame loop
+    // The worker's two pictures, taken in turn: the view shows one while the next frame goes
+    // into the other, which the view let go of when it took the frame after it. A picture the
+    // view still holds is left to it and a new one made (copy on write)
+    CxImage targets[2];
+    int nNextTarget = 0;
 };
 
-// Runs on the worker: one frame (or image) rendered into a new bitmap; null when it can't be
-// read
-std::unique_ptr<CxImage> RenderCineIndex(CineSource& source, int index)
+// Runs on the worker: one frame (or image) rendered into the next of the worker's pictures;
+// a null picture when it can't be read
+QImage RenderCineIndex(CineSource& source, int index)
 {
+    CxImage& target = source.targets[source.nNextTarget];
+    source.nNextTarget = 1 - source.nNextTarget;
     if (source.bFrames) {
         if (!source.pDicom) {
             source.pDicom = std::make_unique<CxImageDCM>();
@@ -51,21 +58,23 @@ std::unique_ptr<CxImage> RenderCineIndex(CineSource& source, int index)
             const int loaded = source.pDicom->LoadDCM(source.path.constData(), &first, FALSE);
             qDeleteAll(first);
             if (!loaded)
-                return nullptr;
+                return QImage();
         }
         source.pDicom->m_nCurrentFrame = index + 1;
-        return std::unique_ptr<CxImage>(source.pDicom->WindowLevelling(source.nWidth, source.nCentre));
+        if (!source.pDicom->WindowLevellingInto(&target, source.nWidth, source.nCentre))
+            return QImage();
+        return target.GetQImage();
     }
     if (index < 0 || size_t(index) >= source.paths.size())
-        return nullptr;
+        return QImage();
     // Every image at the window the view shows, not at its own file's
     CxImageDCM dicom;
     QList<CxImage*> rendered;
     const int loaded = dicom.LoadDCM(source.paths[size_t(index)].constData(), &rendered, FALSE);
     qDeleteAll(rendered);
-    if (!loaded)
-        return nullptr;
-    return std::unique_ptr<CxImage>(dicom.WindowLevelling(source.nWidth, source.nCentre));
+    if (!loaded || !dicom.WindowLevellingInto(&target, source.nWidth, source.nCentre))
+        return QImage();
+    return target.GetQImage();
 }
 
 // The window the view shows, as the view renders it
@@ -208,12 +217,12 @@ void CVantrelView::RunDCMCine()
         // Runs on the worker
         auto render = [source, view, run, where](int index) -> bool {
             try {
-                std::unique_ptr<CxImage> bitmap = RenderCineIndex(*source, index);
-                if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0) {
+                const QImage frame = RenderCineIndex(*source, index);
+                if (frame.isNull() || frame.width() == 0 || frame.height() == 0) {
                     source->nFailed = index;
                     return false;
                 }
-                const QImage frame = bitmap->GetQImage();
+                // The view shares the worker's picture: no copy is made
                 QMetaObject::invokeMethod(
                     view, [view, run, index, frame] { view->OnCineFrame(run, index, frame); }, Qt::QueuedConnection);
                 return true;
@@ -243,13 +252,22 @@ void CVantrelView::RunDCMCine()
 
 void CVantrelView::OnCineFrame(int nRun, int nIndex, const QImage& frame)
 {
+    // The worker renders again once the frame is taken: after the view has let go of the
+    // picture before it, which the worker then fills in place
+    struct Taken
+    {
+        CineLoop* pLoop;
+        ~Taken()
+        {
+            if (pLoop)
+                pLoop->FrameTaken();
+        }
+    } taken{m_pCineLoop.get()};
     try {
-        if (m_pCineLoop)
-            m_pCineLoop->FrameTaken();
         if (nRun != m_nCineRun || m_nCineState != 1)
             return;
         CxImage bitmap;
-        if (!bitmap.CreateFromHBITMAP(frame))
+        if (!bitmap.Share(frame))
             return;
         // The view's orientation and inversion apply to every frame
         SetDisplayedBitmap(bitmap);

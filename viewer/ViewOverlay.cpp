@@ -1,12 +1,14 @@
 #include "viewer/ViewOverlay.h"
 
 // Qt
+#include <QHash>
 #include <QStringList>
 
 // std
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 // Orvane
 #include "annotation/IShapeFontMetrics.h"
@@ -145,14 +147,55 @@ std::vector<Line> Layout(const Texts& t, bool multiFrame, int width, int height,
     return lines;
 }
 
+namespace {
+
+// The metrics handed in, answering the widths of `known` texts without measuring them; every
+// width asked for is written to `measured`
+class KnownWidths final : public IShapeFontMetrics
+{
+public:
+    KnownWidths(const IShapeFontMetrics& metrics, const QHash<QString, int>& known, QHash<QString, int>& measured)
+        : m_metrics(metrics), m_known(known), m_measured(measured)
+    {
+    }
+    ShapeTextMetrics GetTextMetrics(const QFont& font) const override { return m_metrics.GetTextMetrics(font); }
+    int GetTextWidth(const QFont& font, const QString& text) const override
+    {
+        const auto found = m_known.constFind(text);
+        const int width = found != m_known.cend() ? *found : m_metrics.GetTextWidth(font, text);
+        m_measured.insert(text, width);
+        return width;
+    }
+
+private:
+    const IShapeFontMetrics& m_metrics;
+    const QHash<QString, int>& m_known;
+    QHash<QString, int>& m_measured;
+};
+
+} // namespace
+
 const std::vector<Line>& LayoutCache::Lines(const Texts& texts, bool multiFrame, int width, int height, const QFont& font,
                                             const IShapeFontMetrics& metrics)
 {
     if (m_bValid && multiFrame == m_bMultiFrame && width == m_nWidth && height == m_nHeight && &metrics == m_pMetrics
         && texts == m_texts && font == m_font)
         return m_lines;
-    m_lines = Layout(texts, multiFrame, width, height, font, metrics);
-    m_statics.assign(m_lines.size(), QStaticText());
+    // Texts measured for the last layout are not measured again while the font stays
+    const QHash<QString, int> none;
+    QHash<QString, int> measured;
+    const bool same = m_bValid && font == m_font && &metrics == m_pMetrics;
+    const KnownWidths known(metrics, same ? m_widths : none, measured);
+    std::vector<Line> lines = Layout(texts, multiFrame, width, height, font, known);
+    m_widths = std::move(measured);
+    // A line whose text and font stay keeps its shaping (a loop changes the frame line only)
+    std::vector<QStaticText> statics(lines.size());
+    if (m_bValid && font == m_font)
+        for (std::size_t i = 0; i < lines.size() && i < m_lines.size(); ++i)
+            if (lines[i].text == m_lines[i].text)
+                statics[i] = m_statics[i];
+    m_lines = std::move(lines);
+    m_statics = std::move(statics);
     m_nAscent = metrics.GetTextMetrics(font).nAscent;
     m_texts = texts;
     m_bMultiFrame = multiFrame;

@@ -5,6 +5,7 @@
 
 // Qt
 #include <QFont>
+#include <QHash>
 #include <QStaticText>
 #include <QString>
 
@@ -126,6 +127,7 @@ private:
     const IShapeFontMetrics* m_pMetrics = nullptr;
     std::vector<Line> m_lines;
     std::vector<QStaticText> m_statics;
+    QHash<QString, int> m_widths; // widths of the texts the last layout measured
     int m_nAscent = 0;
 };
 

@@ -2,6 +2,9 @@
 #include <QPainter>
 #include <QtTest>
 
+// std
+#include <cstring>
+
 // Orvane
 #include "platform/CxImage.h"
 
@@ -60,6 +63,8 @@ private slots:
     void cropsClippedToBitmap_data();
     void cropsClippedToBitmap();
     void copiesAreIndependent();
+    void sharesPictureUntilEitherChanges_data();
+    void sharesPictureUntilEitherChanges();
     void drawsStretchedWithoutSmoothing();
     void emptyBitmapDrawsNothing();
     void loadsMissingResourceAsEmpty();
@@ -248,6 +253,41 @@ void tst_CxImage::copiesAreIndependent()
     QCOMPARE(blank.GetWidth(), 3u);
     QVERIFY(full.Destroy());
     QVERIFY(!full.IsValid());
+}
+
+void tst_CxImage::sharesPictureUntilEitherChanges_data()
+{
+    QTest::addColumn<int>("bpp");
+    QTest::newRow("grey") << 8;
+    QTest::newRow("colour") << 24;
+}
+
+void tst_CxImage::sharesPictureUntilEitherChanges()
+{
+    QFETCH(int, bpp);
+    const auto fill = [](CxImage& image, int value) {
+        std::memset(image.GetBits(), value, std::size_t(image.GetRowBytes()) * image.GetHeight());
+    };
+    CxImage rendered;
+    QVERIFY(rendered.Prepare(3, 2, DWORD(bpp)));
+    fill(rendered, 7);
+    CxImage shown;
+    QVERIFY(shown.Share(rendered.GetQImage()));
+    QCOMPARE(shown.GetQImage().constBits(), rendered.GetQImage().constBits()); // no copy
+    QCOMPARE(shown.GetBpp(), DWORD(bpp));
+    // The next render goes into a picture of its own while the shown one is held
+    QVERIFY(rendered.Prepare(3, 2, DWORD(bpp)));
+    QVERIFY(rendered.GetQImage().constBits() != shown.GetQImage().constBits());
+    fill(rendered, 9);
+    QCOMPARE(Pixels(shown)[0][0], 7);
+    // A picture held alone is filled in place
+    shown.Destroy();
+    const uchar* own = rendered.GetQImage().constBits();
+    QVERIFY(rendered.Prepare(3, 2, DWORD(bpp)));
+    QCOMPARE(rendered.GetQImage().constBits(), own);
+    // Only the system's own depths are held
+    QVERIFY(!shown.Share(QImage(2, 2, QImage::Format_ARGB32)));
+    QVERIFY(!shown.IsValid());
 }
 
 void tst_CxImage::drawsStretchedWithoutSmoothing()

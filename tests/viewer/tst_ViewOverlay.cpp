@@ -69,6 +69,18 @@ public:
     }
 };
 
+// The texts whose widths were asked for
+class RecordingMetrics : public CFixedFontMetrics
+{
+public:
+    mutable QStringList measured;
+    int GetTextWidth(const QFont& font, const QString& text) const override
+    {
+        measured << text;
+        return CFixedFontMetrics::GetTextWidth(font, text);
+    }
+};
+
 } // namespace
 
 class tst_ViewOverlay : public QObject
@@ -89,6 +101,7 @@ private slots:
     void showsLoadingTextOnlyWithBothFlags_data();
     void showsLoadingTextOnlyWithBothFlags();
     void keptLayoutFollowsEveryChange();
+    void keptLayoutRedoesOnlyChangedLines();
 };
 
 void tst_ViewOverlay::composesPatientName_data()
@@ -325,6 +338,27 @@ void tst_ViewOverlay::keptLayoutFollowsEveryChange()
     QCOMPARE(counting.calls, measured); // nothing changed: no measuring
     kept.Lines(t, true, 333, 222, bold, counting);
     QVERIFY(counting.calls > measured);
+}
+
+void tst_ViewOverlay::keptLayoutRedoesOnlyChangedLines()
+{
+    LayoutCache kept;
+    Texts t = FullTexts();
+    const QFont font;
+    RecordingMetrics metrics;
+    const std::vector<Line>& first = kept.Lines(t, true, kWidth, kHeight, font, metrics);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        QCOMPARE(kept.StaticText(i).text(), first[i].text);
+    // A loop's next frame: only the frame text is measured again, and every line is drawn with
+    // its own text
+    metrics.measured.clear();
+    t.strFrameText = QStringLiteral("Frame: 2/2000");
+    const std::vector<Line>& next = kept.Lines(t, true, kWidth, kHeight, font, metrics);
+    QCOMPARE(metrics.measured, QStringList{t.strFrameText});
+    QCOMPARE(Find(next, "Frame: ").text, t.strFrameText);
+    QCOMPARE(Find(next, "Study : ").x, kWidth - 15 - W(t.strFrameText));
+    for (std::size_t i = 0; i < next.size(); ++i)
+        QCOMPARE(kept.StaticText(i).text(), next[i].text);
 }
 
 QTEST_MAIN(tst_ViewOverlay)

@@ -157,6 +157,7 @@ bool CxImage::CreateFromHBITMAP(const QImage& picture)
 
 bool CxImage::Share(const QImage& picture)
 {
+    NewPicture();
     const QImage::Format format = picture.format();
     m_image = format == QImage::Format_Grayscale8 || format == QImage::Format_RGB888 ? picture : QImage();
     return !m_image.isNull();

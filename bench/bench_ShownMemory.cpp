@@ -87,7 +87,7 @@ double PixelBytes(const ImageRecipe& recipe)
     return double(recipe.columns) * recipe.rows * recipe.frames * samples * (recipe.bitsAllocated > 8 ? 2 : 1);
 }
 
-// A viewport showing the file, as a layout pane holds it
+// A viewport showing the file, as a layout pane holds it once painted
 double OursHeld(const QString& path, CImageInfo* record)
 {
     const double before = HeapInUse();
@@ -102,6 +102,10 @@ double OursHeld(const QString& path, CImageInfo* record)
         document->OnOpenDocument(path);
         view.LoadImageIntoViewPort(FALSE);
         view.InitialiseImageData(TRUE);
+        view.SetZoomScrollSizes(view.GetZoomedImageSize());
+        view.CenterImageInView();
+        // Painted once, as a shown pane is (into a picture of its own, freed before the count)
+        view.grab();
         held = HeapInUse() - before;
     }
     return held;

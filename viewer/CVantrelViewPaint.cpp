@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // Orvane
 #include "annotation/CQtFontMetrics.h"
@@ -72,7 +73,6 @@ struct ViewPaintCache
     QRect shownArea;                  // the pane pixels it covers
     quint64 nShownGeneration = 0;     // the picture it was stretched from
     QImage buffer;                    // the pane, where shapes or the rubber band need its pixels
-    QImage band;                      // rows of the stretched picture on their way to the target
     ViewOverlay::LayoutCache overlay; // the corner texts as laid out last
     QFont bufferFont;                 // the font a painter on a fresh picture starts with
     bool bBufferFont = false;
@@ -101,6 +101,14 @@ void FillOutside(QPainter& dc, const QRect& client, const QRect& area)
 // Bytes of one band of the stretched picture: small enough to stay in the cache between its
 // stretch and its copy to the target
 constexpr int kBandBytes = 256 * 1024;
+
+// Rows of the stretched picture on their way to the target: one band for every pane, as panes
+// paint one after another on the UI thread
+std::vector<quint32>& SharedBand()
+{
+    static std::vector<quint32> band;
+    return band;
+}
 
 } // namespace
 
@@ -215,15 +223,11 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
             } else if (!area.isEmpty()) {
                 // Band by band: each one stretched and copied while it is still in the cache
                 const int rows = std::clamp(kBandBytes / (4 * area.width()), 1, area.height());
-                if (cache.band.width() != area.width() || cache.band.height() != rows)
-                    cache.band = QImage(area.width(), rows, QImage::Format_RGB32);
-                if (cache.band.isNull()) {
-                    pDC->restore();
-                    return;
-                }
+                std::vector<quint32>& band = SharedBand();
+                band.resize(std::max(band.size(), std::size_t(rows) * std::size_t(area.width())));
                 for (int top = area.top(); top <= area.bottom(); top += rows) {
                     const int count = std::min(rows, area.bottom() + 1 - top);
-                    QImage part(cache.band.bits(), area.width(), count, cache.band.bytesPerLine(), QImage::Format_RGB32);
+                    QImage part(reinterpret_cast<uchar*>(band.data()), area.width(), count, 4 * area.width(), QImage::Format_RGB32);
                     StretchBlit(m_pDisplayImage->GetQImage(), part, destination.translated(-area.left(), -top));
                     pDC->drawImage(QPoint(area.left(), top), part);
                 }

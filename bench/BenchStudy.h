@@ -6,6 +6,7 @@
 // Qt
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTreeWidget>
 #include <QWidget>
 
 // std
@@ -13,6 +14,7 @@
 
 // Orvane
 #include "app/COstrevanApp.h"
+#include "controls/CIconButton.h"
 #include "study/CImageInfo.h"
 #include "study/CPatientInfo.h"
 #include "study/CSeriesInfo.h"
@@ -70,6 +72,20 @@ inline CMyFrameWnd* ShowImageLayoutGrid(QWidget& host, const QString& firstKey)
     frame->DisplaySingleFrame(nullptr);
     QCoreApplication::processEvents();
     return frame;
+}
+
+/// Selects the Study List's row of the study with that description and presses Load.
+inline void PressStudy(CStudyList* list, const char* description)
+{
+    QTreeWidget* rows = list->m_listStudies;
+    for (int r = 0; r < rows->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = rows->topLevelItem(r);
+        const bool wanted = item->text(5) == QLatin1String(description);
+        item->setSelected(wanted);
+        if (wanted)
+            rows->setCurrentItem(item);
+    }
+    list->m_btnLoad->click();
 }
 
 } // namespace Bench

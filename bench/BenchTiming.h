@@ -1,14 +1,31 @@
 #pragma once
-// Timing helpers shared by the bench programs: a millisecond clock, the median, and the
-// interleaved repeat loop.
+// Timing helpers shared by the bench programs: a millisecond clock, the median, the
+// interleaved repeat loop, and the process's resident memory.
+
+// POSIX
+#include <unistd.h>
 
 // std
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <vector>
 
 namespace Bench {
+
+/// Resident bytes of this process.
+inline double ResidentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
 
 /// Milliseconds of a steady clock.
 inline double Now()

@@ -41,6 +41,7 @@
 #include "app/CMainFrame.h"
 #include "app/COstrevanApp.h"
 #include "bench/BenchBare.h"
+#include "bench/BenchStudy.h"
 #include "bench/BenchPlainPane.h"
 #include "bench/BenchTiming.h"
 #include "controls/CIconButton.h"
@@ -125,11 +126,11 @@ public:
             return;
         if (m_stage == 0) {
             m_stage = 1;
-            Press(list, kWarmStudy);
+            PressStudy(list, kWarmStudy);
         } else if (m_stage == 2) {
             m_stage = 3;
             m_clock.start();
-            Press(list, kLargeStudy);
+            PressStudy(list, kLargeStudy);
             if (std::getenv("BENCH_TRACE"))
                 std::fprintf(stderr, "load returned after %.2f ms\n", double(m_clock.nsecsElapsed()) / 1e6);
         }
@@ -161,19 +162,6 @@ protected:
     }
 
 private:
-    static void Press(CStudyList* list, const char* description)
-    {
-        QTreeWidget* rows = list->m_listStudies;
-        for (int r = 0; r < rows->topLevelItemCount(); ++r) {
-            QTreeWidgetItem* item = rows->topLevelItem(r);
-            const bool wanted = item->text(5) == QLatin1String(description);
-            item->setSelected(wanted);
-            if (wanted)
-                rows->setCurrentItem(item);
-        }
-        list->m_btnLoad->click();
-    }
-
     int m_stage = 0;
     QElapsedTimer m_clock;
 };

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
@@ -20,7 +19,6 @@
 
 // POSIX
 #include <malloc.h>
-#include <unistd.h>
 
 // std
 #include <algorithm>
@@ -33,8 +31,8 @@
 
 // Orvane
 #include "app/COstrevanApp.h"
+#include "bench/BenchStudy.h"
 #include "bench/BenchTiming.h"
-#include "controls/CIconButton.h"
 #include "platform/MemoryTrim.h"
 #include "platform/ToolkitThreads.h"
 #include "study/CStudyList.h"
@@ -52,18 +50,6 @@ constexpr int kColumns = 3328;
 constexpr int kRows = 4084;
 const char* const kSmall = "Small";
 const char* const kLarge = "Large";
-
-double ResidentMiB()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
 
 FileSet TwoStudies()
 {
@@ -122,20 +108,12 @@ public:
             if (!list || !list->isVisible() || list->m_listStudies->topLevelItemCount() != 2)
                 return;
             m_stage = 1;
-            QTreeWidget* rows = list->m_listStudies;
-            for (int r = 0; r < rows->topLevelItemCount(); ++r) {
-                QTreeWidgetItem* item = rows->topLevelItem(r);
-                const bool wanted = item->text(5) == QLatin1String(m_description);
-                item->setSelected(wanted);
-                if (wanted)
-                    rows->setCurrentItem(item);
-            }
-            list->m_btnLoad->click();
+            Bench::PressStudy(list, m_description);
         } else if (m_stage == 2 && !theApp.m_bThumbThreadRunning) {
             // The column is filled: what stays is what showing the image holds
             m_stage = 3;
             QTimer::singleShot(500, qApp, [this] {
-                residentMiB = ResidentMiB();
+                residentMiB = Bench::ResidentBytes() / 1048576.0;
                 if (std::getenv("BENCH_TRACE"))
                     malloc_stats();
                 QCoreApplication::quit();

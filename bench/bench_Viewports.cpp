@@ -62,19 +62,6 @@ namespace {
 
 
 
-// Resident bytes of this process
-double ResidentBytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
-}
-
 // The parts of the resident memory: anonymous and file-backed pages, the heap in use and
 // the free heap the allocator keeps
 void PrintMemoryParts(const char* label, const char* when)

@@ -191,13 +191,18 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
         const bool oneToOne = !device || device->devicePixelRatioF() == 1.0;
         const QRect destination(origin, extent);
         // A picture whose pixels were given back is grey or red-green-blue, as rendered
-        const bool stretched = m_pDisplayImage
-                               && (m_pDisplayImage->IsDeferred() ? !destination.isEmpty()
-                                                                 : CanStretchBlit(m_pDisplayImage->GetQImage(), destination));
+        bool stretched = m_pDisplayImage
+                         && (m_pDisplayImage->IsDeferred() ? !destination.isEmpty()
+                                                           : CanStretchBlit(m_pDisplayImage->GetQImage(), destination));
         // The part of the pane the picture covers
-        const QRect area = stretched ? destination.intersected(clientRect) : QRect();
+        QRect area = stretched ? destination.intersected(clientRect) : QRect();
         // Of a large picture only the part shown is kept, stretched once
         const QImage* shown = stretched ? ShownPicture(cache, destination, area) : nullptr;
+        if (stretched && !shown && !CanStretchBlit(m_pDisplayImage->GetQImage(), destination)) {
+            // Pixels that could not be rendered again: no picture, never the pixels of another
+            stretched = false;
+            area = QRect();
+        }
 
         // Scales, rubber band, frame and corner texts, over the picture and the shapes
         const auto drawMarks = [&](CShapeCanvas& canvas) {

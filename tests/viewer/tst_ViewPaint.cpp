@@ -307,6 +307,7 @@ private slots:
     void paneWithoutPictureMatches();
     void givenBackPictureRendersAgainAsItWas_data();
     void givenBackPictureRendersAgainAsItWas();
+    void pictureThatCannotComeBackShowsNone();
 
 private:
     std::unique_ptr<DicomCodecs> m_codecs;
@@ -565,6 +566,29 @@ void tst_ViewPaint::givenBackPictureRendersAgainAsItWas()
     QVERIFY(view->m_pDisplayImage->IsDeferred());
     delete view->m_pDicomImage->WindowLevelling(1, 5);
     QCOMPARE(view->m_pDisplayImage->GetQImage(), windowed);
+}
+
+void tst_ViewPaint::pictureThatCannotComeBackShowsNone()
+{
+    ShownStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("CR");
+    QVERIFY(shown.Study().AddImage(series, Recipe(QStringLiteral("huge"))));
+    QVERIFY(shown.Show());
+    CVantrelView* view = shown.View();
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    QVERIFY(Shown(*view).pixel(centre) != qRgb(0, 0, 0));
+    QVERIFY(view->m_pDisplayImage->IsDeferred());
+    // A paint while the button is held draws the full picture through the rows panes share
+    view->m_bLButtonDown = 1;
+    QVERIFY(Shown(*view).pixel(centre) != qRgb(0, 0, 0));
+    view->m_bLButtonDown = 0;
+    Shown(*view);
+    QVERIFY(view->m_pDisplayImage->IsDeferred());
+
+    // The image is gone: a zoom asks for pixels that can't be rendered again
+    view->m_pDicomImage->DestroyImageObject();
+    Zoom(view, 0.3f);
+    QCOMPARE(Shown(*view).pixel(centre), qRgb(0, 0, 0));
 }
 
 QTEST_MAIN(tst_ViewPaint)

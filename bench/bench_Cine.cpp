@@ -28,6 +28,7 @@
 #include <dcmtk/oflog/oflog.h>
 
 // Orvane
+#include "platform/MemoryTrim.h"
 #include "app/COstrevanApp.h"
 #include "bench/BenchTiming.h"
 #include "platform/CxImage.h"
@@ -327,6 +328,8 @@ ImageRecipe Phantom(ImagePreset preset, int columns, int rows, int frames)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // The allocator as the viewer's main() sets it
+    ReturnLargeBlocksAtOnce();
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 5.0;
     std::vector<int> rates;

@@ -20,6 +20,7 @@
 #include <dcmtk/dcmimgle/dcmimage.h>
 
 // Orvane
+#include "platform/MemoryTrim.h"
 #include "bench/BenchBare.h"
 #include "bench/BenchPlainPane.h"
 #include "bench/BenchStudy.h"
@@ -260,6 +261,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator as the viewer's main() sets it
+    ReturnLargeBlocksAtOnce();
     QApplication app(argc, argv);
     DicomCodecs codecs;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;

@@ -27,6 +27,7 @@
 #include <vector>
 
 // Orvane
+#include "platform/MemoryTrim.h"
 #include "app/COstrevanApp.h"
 #include "bench/BenchStudy.h"
 #include "bench/BenchBare.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator as the viewer's main() sets it
+    ReturnLargeBlocksAtOnce();
     QApplication app(argc, argv);
     DicomCodecs codecs;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;

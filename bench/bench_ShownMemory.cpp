@@ -18,6 +18,7 @@
 #include <dcmtk/oflog/oflog.h>
 
 // Orvane
+#include "platform/MemoryTrim.h"
 #include "app/COstrevanApp.h"
 #include "bench/BenchTiming.h"
 #include "platform/CxImage.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator as the viewer's main() sets it
+    ReturnLargeBlocksAtOnce();
     QApplication app(argc, argv);
     OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
     const DicomCodecs codecs;

@@ -38,6 +38,7 @@
 #include <vector>
 
 // Orvane
+#include "platform/MemoryTrim.h"
 #include "app/CMainFrame.h"
 #include "app/COstrevanApp.h"
 #include "bench/BenchBare.h"
@@ -168,6 +169,8 @@ private:
 
 int RunOnce(const char* programPath, int argc, char** argv)
 {
+    // The allocator as the viewer's main() sets it
+    ReturnLargeBlocksAtOnce();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const DicomCodecs codecs;
@@ -217,6 +220,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator as the viewer's main() sets it
+    ReturnLargeBlocksAtOnce();
     QApplication app(argc, argv);
     OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;

@@ -30,6 +30,7 @@
 #include <vector>
 
 // Orvane
+#include "platform/MemoryTrim.h"
 #include "app/COstrevanApp.h"
 #include "bench/BenchTiming.h"
 #include "platform/ParallelFor.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator as the viewer's main() sets it
+    ReturnLargeBlocksAtOnce();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     OFLog::configure(OFLogger::ERROR_LOG_LEVEL);

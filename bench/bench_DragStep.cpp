@@ -207,18 +207,22 @@ void DragStep(const QTemporaryDir& dir, const char* label, const ImageRecipe& re
     view->RestoreFullImage();
     view->repaint();
 
-    // Zoom and pan steps without a button held (keypad + and -, the picture moved by 7 pixels):
-    // a large picture kept only at the size shown is rendered again whole and sampled anew.
-    // Beside them the floor of a step that shows the full image: the bare render of the image
-    // at the view's window, stretched into the plain pane and drawn 1:1.
+    // Zoom and pan steps without a button held (keypad + and -, the picture moved by 7 pixels),
+    // within one gesture (the full picture is there) and after the pane was still long enough
+    // to give a large picture's full pixels back (rendered again at the step). Beside them the
+    // toolkit's render of the image at the view's window, and the floor of a step that shows the
+    // full image: that render, stretched into the plain pane and drawn 1:1.
     const QRect shownAt(view->m_ptPanOffset, view->GetTotalDeviceSize());
     auto* full = new PlainPane(&plainHost, view->geometry(), shownAt);
     full->show();
     QCoreApplication::processEvents();
     const RenderWindow shownWindow = ToRenderWindow(document->m_fWindowWidth, document->m_fWindowCenter);
+    bool rested = false; // each step after the pane gave its pictures back
     int zoomTurn = 0;
     const auto zoomStep = [&] {
         const bool in = zoomTurn++ % 2 == 0;
+        if (rested)
+            view->GiveBackFullPictures();
         return Timed([&] {
             if (in)
                 view->ZoomInStep();
@@ -230,6 +234,8 @@ void DragStep(const QTemporaryDir& dir, const char* label, const ImageRecipe& re
     int panTurn = 0;
     const auto panStep = [&] {
         const QPoint by((panTurn++ % 2) ? -7 : 7, 0);
+        if (rested)
+            view->GiveBackFullPictures();
         return Timed([&] {
             view->m_ptPanOffset += by;
             view->repaint();
@@ -237,11 +243,18 @@ void DragStep(const QTemporaryDir& dir, const char* label, const ImageRecipe& re
     };
     const auto fullRender = [&] { return Timed([&] { Bare::Render(bare.image.get(), shownWindow.nCentre, shownWindow.nWidth); }); };
     const auto fullFloor = [&] { return Timed([&] { full->Show(bare.image.get(), shownWindow.nCentre, shownWindow.nWidth); }); };
-    const std::vector<double> z = TimeInterleaved(std::max(3, runs / 4), {zoomStep, panStep, fullRender, fullFloor});
-    std::printf("%-22s zoom step %6.2f ms, pan step %6.2f ms (%s) | dcmtk render of the image %6.2f ms (x%.2f, x%.2f; "
-                "target <= 1.5) | floor: render, stretch, 1:1 paint %6.2f ms (x%.2f, x%.2f)\n",
-                label, z[0], z[1], view->m_pDisplayImage->IsDeferred() ? "the picture kept at the size shown" : "the full picture kept",
-                z[2], Ratio(z[0], z[2]), Ratio(z[1], z[2]), z[3], Ratio(z[0], z[3]), Ratio(z[1], z[3]));
+    const int zoomRuns = std::max(3, runs / 4);
+    const std::vector<double> z = TimeInterleaved(zoomRuns, {zoomStep, panStep, fullRender, fullFloor});
+    rested = true;
+    const std::vector<double> r = TimeInterleaved(zoomRuns, {zoomStep, panStep});
+    view->GiveBackFullPictures();
+    const char* kept = view->m_pDisplayImage->IsDeferred() ? "gives its full picture back" : "keeps its full picture";
+    std::printf("%-22s zoom step %6.2f ms, pan step %6.2f ms in a gesture | dcmtk render of the image %6.2f ms | floor: "
+                "render, stretch, 1:1 paint %6.2f ms (x%.2f, x%.2f)\n",
+                label, z[0], z[1], z[2], z[3], Ratio(z[0], z[3]), Ratio(z[1], z[3]));
+    std::printf("%-22s zoom step %6.2f ms, pan step %6.2f ms after the pane was still (it %s) | x%.2f, x%.2f of the render; "
+                "x%.2f, x%.2f of the floor\n",
+                label, r[0], r[1], kept, Ratio(r[0], z[2]), Ratio(r[1], z[2]), Ratio(r[0], z[3]), Ratio(r[1], z[3]));
     theApp.m_bImagesLoaded = 0;
     std::fflush(stdout);
 }

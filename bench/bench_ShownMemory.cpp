@@ -105,8 +105,10 @@ double OursHeld(const QString& path, CImageInfo* record)
         view.InitialiseImageData(TRUE);
         view.SetZoomScrollSizes(view.GetZoomedImageSize());
         view.CenterImageInView();
-        // Painted once, as a shown pane is (into a picture of its own, freed before the count)
+        // Painted once and left still, as a shown pane is (into a picture of its own, freed
+        // before the count)
         view.grab();
+        view.GiveBackFullPictures();
         held = HeapInUse() - before;
     }
     return held;

@@ -110,9 +110,9 @@ public:
             m_stage = 1;
             Bench::PressStudy(list, m_description);
         } else if (m_stage == 2 && !theApp.m_bThumbThreadRunning) {
-            // The column is filled: what stays is what showing the image holds
+            // The column is filled, the pane still: what stays is what showing the image holds
             m_stage = 3;
-            QTimer::singleShot(500, qApp, [this] {
+            QTimer::singleShot(CVantrelView::kGiveBackMs + 500, qApp, [this] {
                 residentMiB = Bench::ResidentBytes() / 1048576.0;
                 if (std::getenv("BENCH_TRACE"))
                     malloc_stats();

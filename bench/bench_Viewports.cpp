@@ -7,6 +7,7 @@
 
 // Qt
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -176,9 +177,16 @@ void FillGrid(const QTemporaryDir& dir, const char* label, const ImageRecipe& re
         const struct mallinfo2 info = mallinfo2();
         return double(info.uordblks) + double(info.hblkhd);
     };
+    // Shown, and still long enough for the panes to keep only what they show
+    const auto showStill = [frame] {
+        frame->OnCommand(ID_FRAME_LAYOUT4X4);
+        QElapsedTimer still;
+        still.start();
+        while (still.elapsed() < CVantrelView::kGiveBackMs + 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
     const double before = inUse();
-    frame->OnCommand(ID_FRAME_LAYOUT4X4);
-    QCoreApplication::processEvents();
+    showStill();
     const double held = inUse() - before;
     frame->OnCommand(ID_FRAME_SINGLELAYOUT);
     QCoreApplication::processEvents();
@@ -186,8 +194,7 @@ void FillGrid(const QTemporaryDir& dir, const char* label, const ImageRecipe& re
     std::printf("4x4 image layout, %-22s heap held by the layout %8.1f MiB over pixels %8.1f MiB (x%.2f)\n", label,
                 held / 1048576.0, pixels / 1048576.0, held / pixels);
     // The process as the system counts it, the layout shown
-    frame->OnCommand(ID_FRAME_LAYOUT4X4);
-    QCoreApplication::processEvents();
+    showStill();
     const double resident = ResidentBytes();
     PrintMemoryParts(label, "shown");
     std::printf("4x4 image layout, %-22s process resident memory while shown %8.1f MiB over pixels %8.1f MiB (x%.2f, target <= 1.6)\n",

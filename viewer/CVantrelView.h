@@ -83,6 +83,14 @@ public:
     /// Fits the displayed bitmap into the pane (m_sizePane when set and the view was never
     /// shown full screen, else the client size) and recomputes the zoom step.
     void FitImageToWindow();
+    /// Milliseconds a pane stays still before it gives back the full-size pixels of a large
+    /// picture, keeping only the part it shows at the size shown.
+    static constexpr int kGiveBackMs = 1000;
+    /// Keeps the part of a large picture the pane showed at its last paint, at the size shown,
+    /// and frees the full-size pictures' pixels (the view's and the document's), which are
+    /// rendered again when anything needs them. Nothing while a button is held, a loop plays,
+    /// or the picture is shown whole or can't be rendered again. UI thread.
+    void GiveBackFullPictures();
     /// Renders the DICOM object at (width, centre) (a width of 0 becomes 1) into the
     /// displayed bitmap, in the view's orientation, and repaints the pane.
     void RenderWithWindowLevel(int nWidth, int nCentre);
@@ -573,6 +581,7 @@ private:
 
     std::unique_ptr<CShapeCollection> m_pOwnedShape; // m_pDrawingShape while the view owns it
     QBasicTimer m_clickTimer;                          // timer 1031
+    QBasicTimer m_giveBackTimer;                       // the pane has been still: full pictures go
     void StopCineThread();
     void SetCineMark();
     void ClearCineMark();
@@ -588,9 +597,9 @@ private:
     bool m_bTransformsApplied = false;     // the displayed bitmap is in the view's state
     bool m_bBlankPane = false;             // made empty by CreateBlankViewPort
     ViewPaintCache& PaintCache();
-    // The part `area` of a large displayed picture as painted over `destination`, stretched once;
-    // the full-size pictures' pixels are then given back, to be rendered again when needed.
-    // Null where the picture is drawn from its own pixels.
+    // The part `area` of a large displayed picture as the pane shows it over `destination`, kept
+    // once the full-size pictures were given back; null while they are drawn from (a zoom or pan
+    // renders them again, and they go again once the pane has been still for a while).
     const QImage* ShownPicture(ViewPaintCache& cache, const QRect& destination, const QRect& area);
     std::shared_ptr<ViewPaintCache> m_pPaintCache; // what a paint keeps for the next (buffers, text layout)
     int m_nWheelDelta = 0;                 // wheel units not yet turned into a step

@@ -123,6 +123,8 @@ void CVantrelView::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_clickTimer.timerId())
         OnTimer(kClickTimer);
+    else if (event->timerId() == m_giveBackTimer.timerId())
+        GiveBackFullPictures();
     else
         CZoomView::timerEvent(event);
 }

@@ -72,6 +72,9 @@ struct ViewPaintCache
     QRect shownDestination;           // where the whole picture lay when it was stretched
     QRect shownArea;                  // the pane pixels it covers
     quint64 nShownGeneration = 0;     // the picture it was stretched from
+    QRect paintedDestination;         // the last paint that drew a large picture from its pixels
+    QRect paintedArea;
+    quint64 nPaintedGeneration = 0;
     QImage buffer;                    // the pane, where shapes or the rubber band need its pixels
     ViewOverlay::LayoutCache overlay; // the corner texts as laid out last
     QFont bufferFont;                 // the font a painter on a fresh picture starts with
@@ -119,37 +122,73 @@ ViewPaintCache& CVantrelView::PaintCache()
     return *m_pPaintCache;
 }
 
+namespace {
+
+// Whether the pane may keep only the part of `picture` it shows over `area`: a picture shown at
+// less than half its pixels, that can be rendered again
+bool ShownSmall(const CxImage& picture, const QRect& area)
+{
+    const qint64 full = qint64(picture.GetWidth()) * qint64(picture.GetHeight());
+    return !area.isEmpty() && picture.CanRestore() && full > 2 * qint64(area.width()) * qint64(area.height());
+}
+
+} // namespace
+
 const QImage* CVantrelView::ShownPicture(ViewPaintCache& cache, const QRect& destination, const QRect& area)
 {
     CxImage& picture = *m_pDisplayImage;
-    // A picture the pane shows whole or larger, one that changes at every frame or drag step,
-    // or one that can't be rendered again is drawn from its own pixels
-    const qint64 full = qint64(picture.GetWidth()) * qint64(picture.GetHeight());
-    if (area.isEmpty() || m_bCineRunning || m_bMouseDown || m_bLButtonDown || !picture.CanRestore()
-        || full <= 2 * qint64(area.width()) * qint64(area.height())) {
+    // A picture that changes at every frame or drag step is drawn from its own pixels
+    if (m_bCineRunning || m_bMouseDown || m_bLButtonDown || !ShownSmall(picture, area)) {
         cache.shown = QImage();
+        m_giveBackTimer.stop();
         return nullptr;
     }
-    if (cache.shown.isNull() || cache.nShownGeneration != picture.GetGeneration() || cache.shownDestination != destination
-        || cache.shownArea != area) {
+    if (picture.IsDeferred() && !cache.shown.isNull() && cache.nShownGeneration == picture.GetGeneration()
+        && cache.shownDestination == destination && cache.shownArea == area)
+        return &cache.shown;
+    // Drawn from the full picture (rendered again when it was given back), which goes once the
+    // pane has been still: the zoom and pan steps of one gesture render it once
+    cache.shown = QImage();
+    cache.paintedDestination = destination;
+    cache.paintedArea = area;
+    cache.nPaintedGeneration = picture.GetGeneration();
+    m_giveBackTimer.start(kGiveBackMs, this);
+    return nullptr;
+}
+
+void CVantrelView::GiveBackFullPictures()
+{
+    try {
+        m_giveBackTimer.stop();
+        if (!m_pDisplayImage || !m_pPaintCache || m_bCineRunning || m_bMouseDown || m_bLButtonDown)
+            return;
+        ViewPaintCache& cache = *m_pPaintCache;
+        CxImage& picture = *m_pDisplayImage;
+        const QRect destination = cache.paintedDestination;
+        const QRect area = cache.paintedArea;
+        // Only what the last paint showed, of the picture it showed
+        if (picture.IsDeferred() || cache.nPaintedGeneration != picture.GetGeneration() || !ShownSmall(picture, area)
+            || destination != QRect(m_ptPanOffset - GetScrollPosition(), GetTotalDeviceSize())
+            || area != destination.intersected(rect()))
+            return;
         if (cache.shown.size() != area.size())
             cache.shown = QImage(area.size(), QImage::Format_RGB32);
         if (cache.shown.isNull()
             || !StretchBlit(picture.GetQImage(), cache.shown, destination.translated(-area.left(), -area.top()))) {
             cache.shown = QImage();
-            return nullptr;
+            return;
         }
         cache.nShownGeneration = picture.GetGeneration();
         cache.shownDestination = destination;
         cache.shownArea = area;
+        picture.Defer();
+        if (m_pDocument)
+            for (CxImage* bitmap : m_pDocument->m_arrImages)
+                if (bitmap)
+                    bitmap->Defer();
+    } catch (...) {
+        ReportSystemError(GetLastError(), "CVantrelView::GiveBackFullPictures");
     }
-    // The full-size pictures are rendered again when something needs their pixels
-    picture.Defer();
-    if (m_pDocument)
-        for (CxImage* bitmap : m_pDocument->m_arrImages)
-            if (bitmap)
-                bitmap->Defer();
-    return &cache.shown;
 }
 
 void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)

@@ -414,7 +414,8 @@ void tst_ViewPaint::paneMatchesTheReference()
         view->m_bCineRunning = 1;
 
     COMPARE_PANE(*view, kind + QLatin1Char('-') + state);
-    // A second paint of the same state too
+    // A second paint of the same state too, after a large picture's full pixels were given back
+    view->GiveBackFullPictures();
     COMPARE_PANE(*view, kind + QLatin1Char('-') + state + QStringLiteral("-again"));
     view->m_bCineRunning = 0;
 }
@@ -533,10 +534,11 @@ void tst_ViewPaint::givenBackPictureRendersAgainAsItWas()
     const QImage truth = rendered.front()->GetQImage().copy();
     qDeleteAll(rendered);
 
-    // Once shown, the full-size pictures hold no pixels
+    // Once shown and still for a while, the full-size pictures hold no pixels
     COMPARE_PANE(*view, kind + QStringLiteral("-shown"));
     Shown(*view);
-    QVERIFY(view->m_pDisplayImage->IsDeferred());
+    QVERIFY(!view->m_pDisplayImage->IsDeferred());
+    QTRY_VERIFY_WITH_TIMEOUT(view->m_pDisplayImage->IsDeferred(), 10 * CVantrelView::kGiveBackMs);
     QVERIFY(document->m_arrImages.front()->IsDeferred());
     QCOMPARE(int(view->m_pDisplayImage->GetWidth()), truth.width());
     QVERIFY(view->HasPicture());
@@ -548,11 +550,13 @@ void tst_ViewPaint::givenBackPictureRendersAgainAsItWas()
 
     // Turned and inverted while given back: rendered again, then turned and inverted
     Shown(*view);
+    view->GiveBackFullPictures();
     QVERIFY(view->m_pDisplayImage->IsDeferred());
     view->TakeImageCommand(ID_IMAGE_ROTATERIGHT);
     view->TakeImageCommand(ID_IMAGE_NEGATIVE);
     COMPARE_PANE(*view, kind + QStringLiteral("-turned"));
     Shown(*view);
+    view->GiveBackFullPictures();
     QVERIFY(view->m_pDisplayImage->IsDeferred());
     QImage turned = truth.transformed(QTransform().rotate(90));
     turned.invertPixels(QImage::InvertRgb);
@@ -563,6 +567,7 @@ void tst_ViewPaint::givenBackPictureRendersAgainAsItWas()
     const QImage windowed = view->m_pDisplayImage->GetQImage().copy();
     COMPARE_PANE(*view, kind + QStringLiteral("-windowed"));
     Shown(*view);
+    view->GiveBackFullPictures();
     QVERIFY(view->m_pDisplayImage->IsDeferred());
     delete view->m_pDicomImage->WindowLevelling(1, 5);
     QCOMPARE(view->m_pDisplayImage->GetQImage(), windowed);
@@ -576,13 +581,12 @@ void tst_ViewPaint::pictureThatCannotComeBackShowsNone()
     QVERIFY(shown.Show());
     CVantrelView* view = shown.View();
     const QPoint centre(view->width() / 2, view->height() / 2);
-    QVERIFY(Shown(*view).pixel(centre) != qRgb(0, 0, 0));
-    QVERIFY(view->m_pDisplayImage->IsDeferred());
     // A paint while the button is held draws the full picture through the rows panes share
     view->m_bLButtonDown = 1;
     QVERIFY(Shown(*view).pixel(centre) != qRgb(0, 0, 0));
     view->m_bLButtonDown = 0;
     Shown(*view);
+    view->GiveBackFullPictures();
     QVERIFY(view->m_pDisplayImage->IsDeferred());
 
     // The image is gone: a zoom asks for pixels that can't be rendered again

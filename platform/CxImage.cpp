@@ -76,6 +76,12 @@ void CxImage::Changed(const std::function<bool(CxImage&)>& step)
     m_restore = [previous = std::move(m_restore), step](CxImage& target) { return previous(target) && step(target); };
 }
 
+void CxImage::KeepRestore(const CxImage& source)
+{
+    m_restore = source.m_restore;
+    m_nRestoreSteps = source.m_nRestoreSteps;
+}
+
 void CxImage::SetRestore(Restore restore)
 {
     m_restore = std::move(restore);
@@ -107,8 +113,7 @@ CxImage::CxImage(const CxImage& source, bool copyPixels, bool, bool)
         return;
     if (copyPixels) {
         m_image = pixels.copy();
-        m_restore = source.m_restore;
-        m_nRestoreSteps = source.m_nRestoreSteps;
+        KeepRestore(source);
     } else {
         m_image = QImage(pixels.size(), pixels.format());
         m_image.fill(0);
@@ -120,8 +125,7 @@ CxImage& CxImage::operator=(const CxImage& source)
     if (this != &source) {
         NewPicture();
         m_image = source.Pixels().copy();
-        m_restore = source.m_restore;
-        m_nRestoreSteps = source.m_nRestoreSteps;
+        KeepRestore(source);
     }
     return *this;
 }
@@ -206,8 +210,7 @@ bool CxImage::Copy(const CxImage& source, bool, bool, bool)
     if (this == &source)
         return IsValid();
     m_image = source.m_image;
-    m_restore = source.m_restore;
-    m_nRestoreSteps = source.m_nRestoreSteps;
+    KeepRestore(source);
     m_bDeferred = source.m_bDeferred;
     m_sizeDeferred = source.m_sizeDeferred;
     m_formatDeferred = source.m_formatDeferred;
@@ -288,35 +291,29 @@ bool CxImage::Replace(CxImage* destination, QImage image)
     return !target.m_image.isNull();
 }
 
-bool CxImage::RotateRight(CxImage* destination)
+bool CxImage::Turn(int degrees, CxImage* destination)
 {
     if (Pixels().isNull())
         return false;
-    Restore restore = m_restore;
-    const int steps = m_nRestoreSteps;
-    if (!Replace(destination, m_image.transformed(QTransform().rotate(90))))
+    CxImage kept;
+    kept.KeepRestore(*this);
+    if (!Replace(destination, m_image.transformed(QTransform().rotate(degrees))))
         return false;
     // The turned picture renders again as this one and turns
     CxImage& target = destination ? *destination : *this;
-    target.m_restore = std::move(restore);
-    target.m_nRestoreSteps = steps;
-    target.Changed([](CxImage& fresh) { return fresh.RotateRight(); });
+    target.KeepRestore(kept);
+    target.Changed([degrees](CxImage& fresh) { return fresh.Turn(degrees, nullptr); });
     return true;
+}
+
+bool CxImage::RotateRight(CxImage* destination)
+{
+    return Turn(90, destination);
 }
 
 bool CxImage::RotateLeft(CxImage* destination)
 {
-    if (Pixels().isNull())
-        return false;
-    Restore restore = m_restore;
-    const int steps = m_nRestoreSteps;
-    if (!Replace(destination, m_image.transformed(QTransform().rotate(-90))))
-        return false;
-    CxImage& target = destination ? *destination : *this;
-    target.m_restore = std::move(restore);
-    target.m_nRestoreSteps = steps;
-    target.Changed([](CxImage& fresh) { return fresh.RotateLeft(); });
-    return true;
+    return Turn(-90, destination);
 }
 
 bool CxImage::Resample(long newWidth, long newHeight, int, CxImage* destination)

@@ -125,6 +125,10 @@ private:
     void NewPicture();
     // The pixels changed by an operation that can be repeated on a fresh rendering
     void Changed(const std::function<bool(CxImage&)>& step);
+    // The source's way to render again, as this bitmap's
+    void KeepRestore(const CxImage& source);
+    // A quarter turn either way, in place or into `destination`
+    bool Turn(int degrees, CxImage* destination);
 
     mutable QImage m_image;
     Restore m_restore;

@@ -601,6 +601,8 @@ private:
     // once the full-size pictures were given back; null while they are drawn from (a zoom or pan
     // renders them again, and they go again once the pane has been still for a while).
     const QImage* ShownPicture(ViewPaintCache& cache, const QRect& destination, const QRect& area);
+    // Whether the pane may keep only the part of its picture shown over `area`
+    bool KeepsShownPartOnly(const QRect& area) const;
     std::shared_ptr<ViewPaintCache> m_pPaintCache; // what a paint keeps for the next (buffers, text layout)
     int m_nWheelDelta = 0;                 // wheel units not yet turned into a step
     // Paging helpers (CVantrelViewPaging.cpp)

@@ -68,13 +68,13 @@ void CVantrelView::PaintEmptyPane(QPainter& dc, bool withLoadingText)
 // What one paint keeps for the next
 struct ViewPaintCache
 {
-    QImage shown;                     // the shown part of a large picture as painted (RGB32)
-    QRect shownDestination;           // where the whole picture lay when it was stretched
-    QRect shownArea;                  // the pane pixels it covers
-    quint64 nShownGeneration = 0;     // the picture it was stretched from
-    QRect paintedDestination;         // the last paint that drew a large picture from its pixels
+    // The last paint of a large picture from its full pixels: where the picture lay, the pane
+    // pixels it covered and which picture it was; once the picture was given back, that part of
+    // it as painted (RGB32)
+    QRect paintedDestination;
     QRect paintedArea;
     quint64 nPaintedGeneration = 0;
+    QImage shown;
     QImage buffer;                    // the pane, where shapes or the rubber band need its pixels
     ViewOverlay::LayoutCache overlay; // the corner texts as laid out last
     QFont bufferFont;                 // the font a painter on a fresh picture starts with
@@ -122,29 +122,25 @@ ViewPaintCache& CVantrelView::PaintCache()
     return *m_pPaintCache;
 }
 
-namespace {
-
-// Whether the pane may keep only the part of `picture` it shows over `area`: a picture shown at
-// less than half its pixels, that can be rendered again
-bool ShownSmall(const CxImage& picture, const QRect& area)
+bool CVantrelView::KeepsShownPartOnly(const QRect& area) const
 {
+    const CxImage& picture = *m_pDisplayImage;
+    // Not a picture that changes at every frame or drag step, nor one shown whole or larger
     const qint64 full = qint64(picture.GetWidth()) * qint64(picture.GetHeight());
-    return !area.isEmpty() && picture.CanRestore() && full > 2 * qint64(area.width()) * qint64(area.height());
+    return !m_bCineRunning && !m_bMouseDown && !m_bLButtonDown && !area.isEmpty() && picture.CanRestore()
+           && full > 2 * qint64(area.width()) * qint64(area.height());
 }
-
-} // namespace
 
 const QImage* CVantrelView::ShownPicture(ViewPaintCache& cache, const QRect& destination, const QRect& area)
 {
-    CxImage& picture = *m_pDisplayImage;
-    // A picture that changes at every frame or drag step is drawn from its own pixels
-    if (m_bCineRunning || m_bMouseDown || m_bLButtonDown || !ShownSmall(picture, area)) {
+    const CxImage& picture = *m_pDisplayImage;
+    if (!KeepsShownPartOnly(area)) {
         cache.shown = QImage();
         m_giveBackTimer.stop();
         return nullptr;
     }
-    if (picture.IsDeferred() && !cache.shown.isNull() && cache.nShownGeneration == picture.GetGeneration()
-        && cache.shownDestination == destination && cache.shownArea == area)
+    if (picture.IsDeferred() && !cache.shown.isNull() && cache.nPaintedGeneration == picture.GetGeneration()
+        && cache.paintedDestination == destination && cache.paintedArea == area)
         return &cache.shown;
     // Drawn from the full picture (rendered again when it was given back), which goes once the
     // pane has been still: the zoom and pan steps of one gesture render it once
@@ -160,14 +156,14 @@ void CVantrelView::GiveBackFullPictures()
 {
     try {
         m_giveBackTimer.stop();
-        if (!m_pDisplayImage || !m_pPaintCache || m_bCineRunning || m_bMouseDown || m_bLButtonDown)
+        if (!m_pDisplayImage || !m_pPaintCache)
             return;
         ViewPaintCache& cache = *m_pPaintCache;
         CxImage& picture = *m_pDisplayImage;
         const QRect destination = cache.paintedDestination;
         const QRect area = cache.paintedArea;
         // Only what the last paint showed, of the picture it showed
-        if (picture.IsDeferred() || cache.nPaintedGeneration != picture.GetGeneration() || !ShownSmall(picture, area)
+        if (picture.IsDeferred() || cache.nPaintedGeneration != picture.GetGeneration() || !KeepsShownPartOnly(area)
             || destination != QRect(m_ptPanOffset - GetScrollPosition(), GetTotalDeviceSize())
             || area != destination.intersected(rect()))
             return;
@@ -178,9 +174,6 @@ void CVantrelView::GiveBackFullPictures()
             cache.shown = QImage();
             return;
         }
-        cache.nShownGeneration = picture.GetGeneration();
-        cache.shownDestination = destination;
-        cache.shownArea = area;
         picture.Defer();
         if (m_pDocument)
             for (CxImage* bitmap : m_pDocument->m_arrImages)

@@ -213,4 +213,3 @@ bool StretchBlit(const QImage& source, QImage& target, const QRect& destination)
     }
     return true;
 }
-

@@ -16,4 +16,3 @@ bool StretchBlit(const QImage& source, QImage& target, const QRect& destination)
 /// Whether StretchBlit draws `source` over `destination` (into a buffer of its formats): a
 /// bitmap of one of its formats and a destination that is not empty.
 bool CanStretchBlit(const QImage& source, const QRect& destination);
-

@@ -542,16 +542,31 @@ void tst_CxImageDCM::stepsFrames_data()
     QTest::addColumn<ImagePreset>("preset");
     QTest::addColumn<Syntax>("syntax");
     QTest::addColumn<int>("bitsStored"); // 0: the preset's
+    QTest::addColumn<int>("columns");    // 0: 33
+    // The steps taken on 5 frames: F opens at the first frame, L at the last; + and - step
+    // forward and back, a digit goes to that frame index, w renders the current frame at 255/127
+    QTest::addColumn<QString>("walk");
+    const QString edges = QStringLiteral("FL-++2w9-"); // both ends, past them, by position
     for (ImagePreset preset : {ImagePreset::MultiFrameGrey, ImagePreset::MultiFrameColour})
         for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ExplicitBig, Syntax::JpegBaseline, Syntax::JpegLossless, Syntax::Rle})
-            QTest::addRow("%s/%s", PresetName(preset), SyntaxName(syntax)) << preset << syntax << 0;
+            QTest::addRow("%s/%s", PresetName(preset), SyntaxName(syntax)) << preset << syntax << 0 << 0 << edges;
     // 16-bit frames read one at a time from files of either byte order
     for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ImplicitLittle, Syntax::ExplicitBig, Syntax::JpegLossless})
-        QTest::addRow("mr16/%s", SyntaxName(syntax)) << ImagePreset::Mr << syntax << 0;
+        QTest::addRow("mr16/%s", SyntaxName(syntax)) << ImagePreset::Mr << syntax << 0 << 0 << edges;
     // Frames of an odd number of bytes, 7 of 8 bits stored: the toolkit's frame-by-frame read
     // of such frames leaves their last pixels unset
     for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ImplicitLittle, Syntax::ExplicitBig})
-        QTest::addRow("grey8-of-7/%s", SyntaxName(syntax)) << ImagePreset::MultiFrameGrey << syntax << 7;
+        QTest::addRow("grey8-of-7/%s", SyntaxName(syntax)) << ImagePreset::MultiFrameGrey << syntax << 7 << 0 << edges;
+    // Back and forth between middle frames, where a step the wrong way still finds a frame;
+    // frames of an even number of bytes, which the toolkit reads one after another
+    const std::pair<ImagePreset, Syntax> images[] = {
+        {ImagePreset::MultiFrameGrey, Syntax::ExplicitLittle}, {ImagePreset::MultiFrameGrey, Syntax::Rle},
+        {ImagePreset::MultiFrameColour, Syntax::ExplicitLittle}, {ImagePreset::MultiFrameColour, Syntax::JpegLossless},
+        {ImagePreset::Mr, Syntax::ExplicitBig}};
+    for (const auto& [preset, syntax] : images)
+        for (const char* walk : {"F++-+--+", "L--+-+", "F2-+-w-+"})
+            QTest::addRow("%s/%s middle %s", PresetName(preset), SyntaxName(syntax), walk)
+                << preset << syntax << 0 << 34 << QString::fromLatin1(walk);
 }
 
 void tst_CxImageDCM::stepsFrames()
@@ -559,66 +574,79 @@ void tst_CxImageDCM::stepsFrames()
     QFETCH(ImagePreset, preset);
     QFETCH(Syntax, syntax);
     QFETCH(int, bitsStored);
+    QFETCH(int, columns);
+    QFETCH(QString, walk);
     ImageRecipe recipe = SmallRecipe(preset);
     recipe.frames = 5;
     if (bitsStored)
         recipe.bitsStored = bitsStored;
-    const QString path = Write(recipe, syntax,
-                               QStringLiteral("steps-%1-%2-%3").arg(PresetName(preset), SyntaxName(syntax)).arg(bitsStored));
-    // Grey frames come out at the window last set; `slack` allows for the colour window at
-    // 255/127, which moves some bytes by one
+    if (columns)
+        recipe.columns = columns;
+    const QString path = Write(recipe, syntax, QStringLiteral("steps-%1-%2-%3-%4")
+                                                   .arg(PresetName(preset), SyntaxName(syntax))
+                                                   .arg(bitsStored)
+                                                   .arg(recipe.columns));
+    // Each frame as the toolkit renders it: grey at the window last set, colour as delivered;
+    // `slack` allows for the colour window at 255/127, which moves some bytes by one
     double windowCentre = 0.0;
     double windowWidth = 0.0;
-    auto shows = [&](const CxImage& bitmap, int frame, int slack = 0) {
-        if (!IsMonochrome(recipe)) {
-            QString why;
-            return ShowsColours(bitmap, recipe, frame, (IsLossy(syntax) ? 16 : 0) + slack, &why);
-        }
-        return BitmapBytes(bitmap) == ToolkitOutput(path, frame, windowCentre, windowWidth);
+    auto shows = [&](const CxImage& bitmap, int frame, int slack) {
+        const bool monochrome = IsMonochrome(recipe);
+        const std::vector<Uint8> expected = ToolkitOutput(path, frame, monochrome ? windowCentre : 0.0, monochrome ? windowWidth : 0.0);
+        const std::vector<Uint8> shown = BitmapBytes(bitmap);
+        if (expected.empty() || shown.size() != expected.size())
+            return false;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (std::abs(int(shown[i]) - int(expected[i])) > slack)
+                return false;
+        return true;
     };
-    short current = -1;
-    short count = -1;
 
-    // First frame
-    auto first = Open(path);
-    QCOMPARE(first->result, 1);
-    windowCentre = first->dicom->m_dWindowCenter;
-    windowWidth = first->dicom->m_dWindowWidth;
-    first->dicom->GetFramePosition(&current, &count);
-    QCOMPARE(int(current), 1);
-    QCOMPARE(int(count), 5);
-    QVERIFY(shows(*first->images.first(), 0));
-
-    // Last frame, then back one, then forward past the end
-    auto last = Open(path, true);
-    CxImageDCM& dicom = *last->dicom;
-    QCOMPARE(last->result, 1);
-    dicom.GetFramePosition(&current, &count);
-    QCOMPARE(int(current), 5);
-    QCOMPARE(int(count), 5);
-    QVERIFY(shows(*last->images.first(), 4));
-    CxImage bitmap;
-    dicom.GetMultiframePrevImage(&bitmap);
-    QCOMPARE(dicom.m_nCurrentFrame, 4);
-    QVERIFY(shows(bitmap, 3));
-    dicom.GetMultiFrameNextImage(&bitmap);
-    dicom.GetMultiFrameNextImage(&bitmap);
-    QCOMPARE(dicom.m_nCurrentFrame, 5);
-    QVERIFY(shows(bitmap, 4));
-
-    // By position: in range, and past the end (the first frame)
-    dicom.GetCxImageByPos(&bitmap, 2);
-    QCOMPARE(dicom.m_nCurrentFrame, 3);
-    QVERIFY(shows(bitmap, 2));
-    std::unique_ptr<CxImage> windowed(dicom.WindowLevelling(255, 127));
-    windowCentre = 127;
-    windowWidth = 255;
-    QVERIFY(shows(*windowed, 2, 1)); // the window renders the current frame
-    dicom.GetCxImageByPos(&bitmap, 9);
-    QCOMPARE(dicom.m_nCurrentFrame, 1);
-    QVERIFY(shows(bitmap, 0));
-    dicom.GetMultiframePrevImage(&bitmap);
-    QCOMPARE(dicom.m_nCurrentFrame, 1);
+    std::unique_ptr<Opened> opened;
+    CxImage stepped;
+    const CxImage* bitmap = nullptr;
+    std::unique_ptr<CxImage> windowed;
+    int frame = 0;
+    for (int i = 0; i < walk.size(); ++i) {
+        const char step = walk.at(i).toLatin1();
+        int slack = 0;
+        if (step == 'F' || step == 'L') {
+            opened = Open(path, step == 'L');
+            QCOMPARE(opened->result, 1);
+            windowCentre = opened->dicom->m_dWindowCenter;
+            windowWidth = opened->dicom->m_dWindowWidth;
+            frame = step == 'L' ? 4 : 0;
+            bitmap = opened->images.first();
+        } else {
+            QVERIFY(opened);
+            CxImageDCM& dicom = *opened->dicom;
+            if (step == '+') {
+                dicom.GetMultiFrameNextImage(&stepped);
+                frame = std::min(frame + 1, 4);
+            } else if (step == '-') {
+                dicom.GetMultiframePrevImage(&stepped);
+                frame = std::max(frame - 1, 0);
+            } else if (step == 'w') {
+                windowed.reset(dicom.WindowLevelling(255, 127));
+                QVERIFY(windowed);
+                windowCentre = 127;
+                windowWidth = 255;
+                slack = IsMonochrome(recipe) ? 0 : 1;
+            } else {
+                const int position = step - '0';
+                dicom.GetCxImageByPos(&stepped, position);
+                frame = position > 4 ? 0 : position;
+            }
+            bitmap = step == 'w' ? windowed.get() : &stepped;
+        }
+        const QString where = QStringLiteral("after %1: frame %2").arg(walk.left(i + 1)).arg(frame + 1);
+        short current = -1;
+        short count = -1;
+        opened->dicom->GetFramePosition(&current, &count);
+        QVERIFY2(current == frame + 1, qPrintable(where + QStringLiteral(", current %1").arg(current)));
+        QCOMPARE(int(count), 5);
+        QVERIFY2(shows(*bitmap, frame, slack), qPrintable(where));
+    }
 }
 
 void tst_CxImageDCM::clampsFrameCountToPixelData_data()

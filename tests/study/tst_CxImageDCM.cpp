@@ -22,7 +22,9 @@
 #include "viewer/DicomImageAccess.h"
 
 // std
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Fixtures;
@@ -67,9 +69,9 @@ ImageRecipe SmallRecipe(ImagePreset preset)
     return recipe;
 }
 
-// What the bare toolkit delivers for a frame at a window (none for width 0): grey bytes or
-// red, green, blue triples.
-std::vector<Uint8> ToolkitOutput(const QString& path, int frame, double centre, double width)
+// What the bare toolkit delivers for a frame, after `window` was applied to its image: grey
+// bytes or red, green, blue triples.
+std::vector<Uint8> ToolkitRender(const QString& path, int frame, const std::function<void(DicomImage&)>& window)
 {
     DcmFileFormat file;
     if (file.loadFile(QFile::encodeName(path).constData()).bad())
@@ -85,12 +87,49 @@ std::vector<Uint8> ToolkitOutput(const QString& path, int frame, double centre, 
     DicomImage image(&file, data->getCurrentXfer(), CIF_AcrNemaCompatibility);
     if (image.getStatus() != EIS_Normal)
         return {};
-    if (width != 0.0 && image.isMonochrome())
-        image.setWindow(centre, width);
+    window(image);
     const auto* out = static_cast<const Uint8*>(image.getOutputData(8, static_cast<unsigned long>(frame), 0));
     if (!out)
         return {};
     return std::vector<Uint8>(out, out + image.getOutputDataSize(8));
+}
+
+// The toolkit's render of a frame at a window (none for width 0).
+std::vector<Uint8> ToolkitOutput(const QString& path, int frame, double centre, double width)
+{
+    return ToolkitRender(path, frame, [&](DicomImage& image) {
+        if (width != 0.0 && image.isMonochrome())
+            image.setWindow(centre, width);
+    });
+}
+
+// The toolkit's render of a monochrome frame at its own window of the values that occur, as
+// `dcmj2pnm +Wm` renders it.
+std::vector<Uint8> ToolkitMinMaxOutput(const QString& path, int frame)
+{
+    return ToolkitRender(path, frame, [](DicomImage& image) { image.setMinMaxWindow(0); });
+}
+
+// Sets every pixel of frame `frame` of an uncompressed 16-bit file to 0, in place.
+bool ZeroFrame(const QString& path, int frame)
+{
+    const QByteArray name = QFile::encodeName(path);
+    DcmFileFormat file;
+    if (file.loadFile(name.constData()).bad())
+        return false;
+    DcmDataset* data = file.getDataset();
+    Uint16 rows = 0;
+    Uint16 columns = 0;
+    DcmElement* element = nullptr;
+    Uint16* words = nullptr;
+    if (data->findAndGetUint16(DCM_Rows, rows).bad() || data->findAndGetUint16(DCM_Columns, columns).bad()
+        || data->findAndGetElement(DCM_PixelData, element).bad() || element->getUint16Array(words).bad() || !words)
+        return false;
+    const std::size_t size = std::size_t(rows) * columns;
+    if ((std::size_t(frame) + 1) * size * 2 > element->getLength())
+        return false;
+    std::fill_n(words + std::size_t(frame) * size, size, Uint16(0));
+    return file.saveFile(name.constData(), data->getOriginalXfer()).good();
 }
 
 // The bitmap's bytes in the toolkit's order: rows top first, grey or red, green, blue.
@@ -206,6 +245,9 @@ private slots:
     void rendersEveryKind();
     void choosesWindowByBitDepth_data();
     void choosesWindowByBitDepth();
+    void showsFlatImageAsTheToolkitsRangeWindow_data();
+    void showsFlatImageAsTheToolkitsRangeWindow();
+    void zeroFrameAmongOthersKeepsTheRangeWindow();
     void windowLevellingRendersMonochromeAtTheWindow();
     void colourWindowTable_data();
     void colourWindowTable();
@@ -367,11 +409,12 @@ void tst_CxImageDCM::choosesWindowByBitDepth_data()
         QTest::newRow("flat unsigned") << recipe << 1000.0 << 500.0 << 0.0 << 4095.0 << 0.0 << 0.0;
         recipe.isSigned = true;
         QTest::newRow("flat signed") << recipe << 1000.0 << 500.0 << -2048.0 << 2047.0 << 0.0 << 0.0;
-        // Without a window a flat image's range is one value: the narrowest window there is
+        // Without a window a flat image's range is one value: the narrowest window, with the
+        // value at its bottom
         recipe.isSigned = false;
         recipe.windowCenter.clear();
         recipe.windowWidth = "0";
-        QTest::newRow("flat, width 0") << recipe << 1.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("flat, width 0") << recipe << 1.0 << 1.0 << 0.0 << 0.0 << 0.0 << 0.0;
     }
     {
         // Any other depth: the file's window, else the value range (never a 0/0 window)
@@ -415,6 +458,104 @@ void tst_CxImageDCM::choosesWindowByBitDepth()
     QCOMPARE(dicom.m_dMaxValue, maxValue);
     QCOMPARE(dicom.m_dLimitLow, limitLow);
     QCOMPARE(dicom.m_dLimitHigh, limitHigh);
+}
+
+void tst_CxImageDCM::showsFlatImageAsTheToolkitsRangeWindow_data()
+{
+    QTest::addColumn<ImageRecipe>("recipe");
+    QTest::addColumn<double>("centre"); // of a window 1 wide
+    QTest::addColumn<int>("grey");      // every pixel
+    // Every pixel one stored value, no window of its own
+    auto flat = [](ImagePreset preset, int stored) {
+        ImageRecipe recipe = SmallRecipe(preset);
+        recipe.minStored = recipe.maxStored = stored;
+        recipe.windowCenter.clear();
+        recipe.windowWidth.clear();
+        return recipe;
+    };
+    // Black: the toolkit's window of the range puts the one value at its bottom
+    QTest::newRow("monochrome2 0") << flat(ImagePreset::Mr, 0) << 1.0 << 0;
+    QTest::newRow("monochrome2 1000") << flat(ImagePreset::Mr, 1000) << 1001.0 << 0;
+    QTest::newRow("monochrome2 -1000 rescaled") << flat(ImagePreset::Ct, 24) << -999.0 << 0;
+    ImageRecipe half = flat(ImagePreset::Mr, 7);
+    half.rescaleSlope = 0.5;
+    half.rescaleIntercept = 0.0;
+    QTest::newRow("monochrome2 3.5 rescaled") << half << 4.0 << 0;
+    ImageRecipe frames = flat(ImagePreset::Mr, 0);
+    frames.frames = 5;
+    QTest::newRow("monochrome2 0, 5 frames") << frames << 1.0 << 0;
+    ImageRecipe seven = flat(ImagePreset::Grey8, 100);
+    seven.bitsStored = 7;
+    seven.columns = 34; // the toolkit finds a 0 in the range of an odd number of such pixels
+    QTest::newRow("monochrome2 100, 7 of 8 bits") << seven << 101.0 << 0;
+    // White: the bottom of a MONOCHROME1 window
+    QTest::newRow("monochrome1 0") << flat(ImagePreset::Cr, 0) << 1.0 << 255;
+    QTest::newRow("monochrome1 1000") << flat(ImagePreset::Cr, 1000) << 1001.0 << 255;
+    ImageRecipe inverse = flat(ImagePreset::Ct, 24);
+    inverse.photometric = "MONOCHROME1";
+    QTest::newRow("monochrome1 -1000 rescaled") << inverse << -999.0 << 255;
+}
+
+void tst_CxImageDCM::showsFlatImageAsTheToolkitsRangeWindow()
+{
+    QFETCH(ImageRecipe, recipe);
+    QFETCH(double, centre);
+    QFETCH(int, grey);
+    const QString path = Write(recipe, Syntax::ExplicitLittle, QStringLiteral("flat-%1").arg(QTest::currentDataTag()));
+    auto opened = Open(path);
+    QCOMPARE(opened->result, 1);
+    CxImageDCM& dicom = *opened->dicom;
+    QCOMPARE(dicom.m_dWindowWidth, 1.0);
+    QCOMPARE(dicom.m_dWindowCenter, centre);
+    QCOMPARE(dicom.m_dMinValue, dicom.m_dMaxValue); // the range stays the value there is
+
+    const int last = recipe.frames - 1;
+    const std::vector<Uint8> toolkit = ToolkitMinMaxOutput(path, last);
+    QVERIFY(!toolkit.empty());
+    QVERIFY(std::all_of(toolkit.begin(), toolkit.end(), [grey](Uint8 value) { return value == grey; }));
+    QVERIFY(BitmapBytes(*opened->images.first()) == ToolkitMinMaxOutput(path, 0));
+    // Rendered again at the window in whole numbers, as the view keeps it, and at every frame
+    std::unique_ptr<CxImage> again(dicom.WindowLevelling(1, int(centre)));
+    QVERIFY(again);
+    QVERIFY(BitmapBytes(*again) == ToolkitMinMaxOutput(path, 0));
+    CxImage stepped;
+    dicom.GetCxImageByPos(&stepped, last);
+    QVERIFY(BitmapBytes(stepped) == toolkit);
+}
+
+void tst_CxImageDCM::zeroFrameAmongOthersKeepsTheRangeWindow()
+{
+    // A blank first frame among frames with values: the window of the range of every frame, as
+    // for any image with a range; the blank frame is its black bottom
+    ImageRecipe recipe = SmallRecipe(ImagePreset::Mr);
+    recipe.frames = 5;
+    recipe.minStored = 200;
+    recipe.maxStored = 1800;
+    recipe.windowCenter.clear();
+    recipe.windowWidth.clear();
+    const QString path = Write(recipe, Syntax::ExplicitLittle, QStringLiteral("zero-frame"));
+    QVERIFY(ZeroFrame(path, 0));
+    BareImage bare(path);
+    QVERIFY(bare.image && bare.image->getStatus() == EIS_Normal);
+    double low = -1.0;
+    double high = -1.0;
+    QVERIFY(bare.image->getMinMaxValues(low, high, 0));
+    QCOMPARE(low, 0.0);
+    QVERIFY(high > 1000.0);
+
+    auto opened = Open(path);
+    QCOMPARE(opened->result, 1);
+    CxImageDCM& dicom = *opened->dicom;
+    QCOMPARE(dicom.m_dWindowWidth, high - low);
+    QCOMPARE(dicom.m_dWindowCenter, (high + low) * 0.5);
+    const std::vector<Uint8> blank = BitmapBytes(*opened->images.first());
+    QVERIFY(blank == ToolkitOutput(path, 0, dicom.m_dWindowCenter, dicom.m_dWindowWidth));
+    QVERIFY(std::all_of(blank.begin(), blank.end(), [](Uint8 value) { return value == 0; }));
+    CxImage last;
+    dicom.GetCxImageByPos(&last, recipe.frames - 1);
+    const std::vector<Uint8> shown = BitmapBytes(last);
+    QVERIFY(shown == ToolkitOutput(path, recipe.frames - 1, dicom.m_dWindowCenter, dicom.m_dWindowWidth));
+    QVERIFY(*std::max_element(shown.begin(), shown.end()) == 255);
 }
 
 void tst_CxImageDCM::windowLevellingRendersMonochromeAtTheWindow()

@@ -684,20 +684,21 @@ void tst_CxImageDCM::stepsFrames_data()
     QTest::addColumn<Syntax>("syntax");
     QTest::addColumn<int>("bitsStored"); // 0: the preset's
     QTest::addColumn<int>("columns");    // 0: 33
+    QTest::addColumn<int>("blank");      // a frame set to 0 (uncompressed 16 bits); -1: none
     // The steps taken on 5 frames: F opens at the first frame, L at the last; + and - step
     // forward and back, a digit goes to that frame index, w renders the current frame at 255/127
     QTest::addColumn<QString>("walk");
     const QString edges = QStringLiteral("FL-++2w9-"); // both ends, past them, by position
     for (ImagePreset preset : {ImagePreset::MultiFrameGrey, ImagePreset::MultiFrameColour})
         for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ExplicitBig, Syntax::JpegBaseline, Syntax::JpegLossless, Syntax::Rle})
-            QTest::addRow("%s/%s", PresetName(preset), SyntaxName(syntax)) << preset << syntax << 0 << 0 << edges;
+            QTest::addRow("%s/%s", PresetName(preset), SyntaxName(syntax)) << preset << syntax << 0 << 0 << -1 << edges;
     // 16-bit frames read one at a time from files of either byte order
     for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ImplicitLittle, Syntax::ExplicitBig, Syntax::JpegLossless})
-        QTest::addRow("mr16/%s", SyntaxName(syntax)) << ImagePreset::Mr << syntax << 0 << 0 << edges;
+        QTest::addRow("mr16/%s", SyntaxName(syntax)) << ImagePreset::Mr << syntax << 0 << 0 << -1 << edges;
     // Frames of an odd number of bytes, 7 of 8 bits stored: the toolkit's frame-by-frame read
     // of such frames leaves their last pixels unset
     for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ImplicitLittle, Syntax::ExplicitBig})
-        QTest::addRow("grey8-of-7/%s", SyntaxName(syntax)) << ImagePreset::MultiFrameGrey << syntax << 7 << 0 << edges;
+        QTest::addRow("grey8-of-7/%s", SyntaxName(syntax)) << ImagePreset::MultiFrameGrey << syntax << 7 << 0 << -1 << edges;
     // Back and forth between middle frames, where a step the wrong way still finds a frame;
     // frames of an even number of bytes, which the toolkit reads one after another
     const std::pair<ImagePreset, Syntax> images[] = {
@@ -707,7 +708,13 @@ void tst_CxImageDCM::stepsFrames_data()
     for (const auto& [preset, syntax] : images)
         for (const char* walk : {"F++-+--+", "L--+-+", "F2-+-w-+"})
             QTest::addRow("%s/%s middle %s", PresetName(preset), SyntaxName(syntax), walk)
-                << preset << syntax << 0 << 34 << QString::fromLatin1(walk);
+                << preset << syntax << 0 << 34 << -1 << QString::fromLatin1(walk);
+    // From a blank frame to brighter ones: the toolkit keeps the blank frame's values in a
+    // narrower type than the next frame needs
+    for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ExplicitBig}) {
+        QTest::addRow("mr16/%s blank first", SyntaxName(syntax)) << ImagePreset::Mr << syntax << 0 << 34 << 0 << "F++++";
+        QTest::addRow("mr16/%s blank middle", SyntaxName(syntax)) << ImagePreset::Mr << syntax << 0 << 34 << 2 << "F2++-";
+    }
 }
 
 void tst_CxImageDCM::stepsFrames()
@@ -716,6 +723,7 @@ void tst_CxImageDCM::stepsFrames()
     QFETCH(Syntax, syntax);
     QFETCH(int, bitsStored);
     QFETCH(int, columns);
+    QFETCH(int, blank);
     QFETCH(QString, walk);
     ImageRecipe recipe = SmallRecipe(preset);
     recipe.frames = 5;
@@ -723,10 +731,13 @@ void tst_CxImageDCM::stepsFrames()
         recipe.bitsStored = bitsStored;
     if (columns)
         recipe.columns = columns;
-    const QString path = Write(recipe, syntax, QStringLiteral("steps-%1-%2-%3-%4")
+    const QString path = Write(recipe, syntax, QStringLiteral("steps-%1-%2-%3-%4-%5")
                                                    .arg(PresetName(preset), SyntaxName(syntax))
                                                    .arg(bitsStored)
-                                                   .arg(recipe.columns));
+                                                   .arg(recipe.columns)
+                                                   .arg(blank));
+    if (blank >= 0)
+        QVERIFY(ZeroFrame(path, blank));
     // Each frame as the toolkit renders it: grey at the window last set, colour as delivered;
     // `slack` allows for the colour window at 255/127, which moves some bytes by one
     double windowCentre = 0.0;

@@ -37,6 +37,21 @@ bool UsableWindow(double width, double centre)
     return std::isfinite(width) && std::isfinite(centre) && width >= 1.0;
 }
 
+// The window of the value range low..high. A flat image (one value) gets the narrowest window
+// with that value at its bottom, where the toolkit's own window of the range puts it (black,
+// white for MONOCHROME1), in whole numbers as the view renders it again: a window of width 1
+// shows every value above its centre - 0.5 at the top
+void RangeWindow(double low, double high, double* width, double* centre)
+{
+    if (high > low) {
+        *width = std::max(1.0, high - low);
+        *centre = (high + low) * 0.5;
+    } else {
+        *width = 1.0;
+        *centre = std::ceil(low + 0.5);
+    }
+}
+
 // Deletes each distinct image once; the three pointers may share one.
 void DeleteImages(DicomImage* a, DicomImage* b, DicomImage* c, const char* where)
 {
@@ -214,8 +229,7 @@ void CxImageDCM::ChooseWindow(int bitsStored, int bitsAllocated)
             m_dWindowWidth = width;
             m_dWindowCenter = centre;
         } else if (monochrome && ValueRange(&m_dMinValue, &m_dMaxValue)) {
-            m_dWindowWidth = std::max(1.0, m_dMaxValue - m_dMinValue);
-            m_dWindowCenter = (m_dMaxValue + m_dMinValue) * 0.5;
+            RangeWindow(m_dMinValue, m_dMaxValue, &m_dWindowWidth, &m_dWindowCenter);
         }
         return;
     }
@@ -226,10 +240,8 @@ void CxImageDCM::ChooseWindow(int bitsStored, int bitsAllocated)
     double width = 0.0;
     const bool fileWindow = ReadNumber(DCM_WindowCenter, &centre) && ReadNumber(DCM_WindowWidth, &width)
                             && UsableWindow(width, centre);
-    if (!fileWindow && monochrome && ValueRange(&m_dMinValue, &m_dMaxValue)) {
-        m_dWindowWidth = std::max(1.0, m_dMaxValue - m_dMinValue);
-        m_dWindowCenter = (m_dMaxValue + m_dMinValue) * 0.5;
-    }
+    if (!fileWindow && monochrome && ValueRange(&m_dMinValue, &m_dMaxValue))
+        RangeWindow(m_dMinValue, m_dMaxValue, &m_dWindowWidth, &m_dWindowCenter);
 }
 
 int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFrame)

@@ -9,6 +9,7 @@
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 #include <dcmtk/dcmimgle/dipixel.h>
+#include <dcmtk/dcmimgle/diutils.h>
 
 // Orvane
 #include "platform/ReportSystemError.h"
@@ -104,6 +105,20 @@ bool ReadsFrameByFrame(DcmDataset* dataset)
     return std::uint64_t(rows) * columns * samples * bitsAllocated % 16 == 0;
 }
 
+// Whether the image keeps its grey values in a type that holds every value of its pixel format:
+// the toolkit chooses the type for the values of the frame it reads first and keeps it for the
+// frames it reads next, where a wider value wraps (a blank frame before brighter ones)
+bool HoldsEveryValue(const DicomImage& image)
+{
+    if (!image.isMonochrome())
+        return true;
+    const DiPixel* pixels = image.getInterData();
+    double low = 0.0;
+    double high = 0.0;
+    return pixels && image.getMinMaxValues(low, high, 1)
+           && pixels->getRepresentation() == DicomImageClass::determineRepresentation(low, high);
+}
+
 } // namespace
 
 DicomImage* CxImageDCM::NewFrameImage(int frame) const
@@ -122,7 +137,7 @@ bool CxImageDCM::NextFrameImage()
     // Only an image read frame by frame, as opened, without a reduced rendering beside it
     const unsigned long held = static_cast<unsigned long>(m_nImageFrame);
     if (!m_pDicomImage || m_pFullDicomImage || m_pReducedDicomImage || m_pDicomImage->getFirstFrame() != held
-        || m_pDicomImage->getFrameCount() != 1)
+        || m_pDicomImage->getFrameCount() != 1 || !HoldsEveryValue(*m_pDicomImage))
         return false;
     // The image reads the next frame itself: a new one would first decode a whole frame of a
     // compressed file only to learn its colour model

@@ -22,7 +22,9 @@
 #include "viewer/DicomImageAccess.h"
 
 // std
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Fixtures;
@@ -67,9 +69,9 @@ ImageRecipe SmallRecipe(ImagePreset preset)
     return recipe;
 }
 
-// What the bare toolkit delivers for a frame at a window (none for width 0): grey bytes or
-// red, green, blue triples.
-std::vector<Uint8> ToolkitOutput(const QString& path, int frame, double centre, double width)
+// What the bare toolkit delivers for a frame, after `window` was applied to its image: grey
+// bytes or red, green, blue triples.
+std::vector<Uint8> ToolkitRender(const QString& path, int frame, const std::function<void(DicomImage&)>& window)
 {
     DcmFileFormat file;
     if (file.loadFile(QFile::encodeName(path).constData()).bad())
@@ -85,12 +87,49 @@ std::vector<Uint8> ToolkitOutput(const QString& path, int frame, double centre, 
     DicomImage image(&file, data->getCurrentXfer(), CIF_AcrNemaCompatibility);
     if (image.getStatus() != EIS_Normal)
         return {};
-    if (width != 0.0 && image.isMonochrome())
-        image.setWindow(centre, width);
+    window(image);
     const auto* out = static_cast<const Uint8*>(image.getOutputData(8, static_cast<unsigned long>(frame), 0));
     if (!out)
         return {};
     return std::vector<Uint8>(out, out + image.getOutputDataSize(8));
+}
+
+// The toolkit's render of a frame at a window (none for width 0).
+std::vector<Uint8> ToolkitOutput(const QString& path, int frame, double centre, double width)
+{
+    return ToolkitRender(path, frame, [&](DicomImage& image) {
+        if (width != 0.0 && image.isMonochrome())
+            image.setWindow(centre, width);
+    });
+}
+
+// The toolkit's render of a monochrome frame at its own window of the values that occur, as
+// `dcmj2pnm +Wm` renders it.
+std::vector<Uint8> ToolkitMinMaxOutput(const QString& path, int frame)
+{
+    return ToolkitRender(path, frame, [](DicomImage& image) { image.setMinMaxWindow(0); });
+}
+
+// Sets every pixel of frame `frame` of an uncompressed 16-bit file to 0, in place.
+bool ZeroFrame(const QString& path, int frame)
+{
+    const QByteArray name = QFile::encodeName(path);
+    DcmFileFormat file;
+    if (file.loadFile(name.constData()).bad())
+        return false;
+    DcmDataset* data = file.getDataset();
+    Uint16 rows = 0;
+    Uint16 columns = 0;
+    DcmElement* element = nullptr;
+    Uint16* words = nullptr;
+    if (data->findAndGetUint16(DCM_Rows, rows).bad() || data->findAndGetUint16(DCM_Columns, columns).bad()
+        || data->findAndGetElement(DCM_PixelData, element).bad() || element->getUint16Array(words).bad() || !words)
+        return false;
+    const std::size_t size = std::size_t(rows) * columns;
+    if ((std::size_t(frame) + 1) * size * 2 > element->getLength())
+        return false;
+    std::fill_n(words + std::size_t(frame) * size, size, Uint16(0));
+    return file.saveFile(name.constData(), data->getOriginalXfer()).good();
 }
 
 // The bitmap's bytes in the toolkit's order: rows top first, grey or red, green, blue.
@@ -206,6 +245,9 @@ private slots:
     void rendersEveryKind();
     void choosesWindowByBitDepth_data();
     void choosesWindowByBitDepth();
+    void showsFlatImageAsTheToolkitsRangeWindow_data();
+    void showsFlatImageAsTheToolkitsRangeWindow();
+    void zeroFrameAmongOthersKeepsTheRangeWindow();
     void windowLevellingRendersMonochromeAtTheWindow();
     void colourWindowTable_data();
     void colourWindowTable();
@@ -367,11 +409,12 @@ void tst_CxImageDCM::choosesWindowByBitDepth_data()
         QTest::newRow("flat unsigned") << recipe << 1000.0 << 500.0 << 0.0 << 4095.0 << 0.0 << 0.0;
         recipe.isSigned = true;
         QTest::newRow("flat signed") << recipe << 1000.0 << 500.0 << -2048.0 << 2047.0 << 0.0 << 0.0;
-        // Without a window a flat image's range is one value: the narrowest window there is
+        // Without a window a flat image's range is one value: the narrowest window, with the
+        // value at its bottom
         recipe.isSigned = false;
         recipe.windowCenter.clear();
         recipe.windowWidth = "0";
-        QTest::newRow("flat, width 0") << recipe << 1.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("flat, width 0") << recipe << 1.0 << 1.0 << 0.0 << 0.0 << 0.0 << 0.0;
     }
     {
         // Any other depth: the file's window, else the value range (never a 0/0 window)
@@ -415,6 +458,104 @@ void tst_CxImageDCM::choosesWindowByBitDepth()
     QCOMPARE(dicom.m_dMaxValue, maxValue);
     QCOMPARE(dicom.m_dLimitLow, limitLow);
     QCOMPARE(dicom.m_dLimitHigh, limitHigh);
+}
+
+void tst_CxImageDCM::showsFlatImageAsTheToolkitsRangeWindow_data()
+{
+    QTest::addColumn<ImageRecipe>("recipe");
+    QTest::addColumn<double>("centre"); // of a window 1 wide
+    QTest::addColumn<int>("grey");      // every pixel
+    // Every pixel one stored value, no window of its own
+    auto flat = [](ImagePreset preset, int stored) {
+        ImageRecipe recipe = SmallRecipe(preset);
+        recipe.minStored = recipe.maxStored = stored;
+        recipe.windowCenter.clear();
+        recipe.windowWidth.clear();
+        return recipe;
+    };
+    // Black: the toolkit's window of the range puts the one value at its bottom
+    QTest::newRow("monochrome2 0") << flat(ImagePreset::Mr, 0) << 1.0 << 0;
+    QTest::newRow("monochrome2 1000") << flat(ImagePreset::Mr, 1000) << 1001.0 << 0;
+    QTest::newRow("monochrome2 -1000 rescaled") << flat(ImagePreset::Ct, 24) << -999.0 << 0;
+    ImageRecipe half = flat(ImagePreset::Mr, 7);
+    half.rescaleSlope = 0.5;
+    half.rescaleIntercept = 0.0;
+    QTest::newRow("monochrome2 3.5 rescaled") << half << 4.0 << 0;
+    ImageRecipe frames = flat(ImagePreset::Mr, 0);
+    frames.frames = 5;
+    QTest::newRow("monochrome2 0, 5 frames") << frames << 1.0 << 0;
+    ImageRecipe seven = flat(ImagePreset::Grey8, 100);
+    seven.bitsStored = 7;
+    seven.columns = 34; // the toolkit finds a 0 in the range of an odd number of such pixels
+    QTest::newRow("monochrome2 100, 7 of 8 bits") << seven << 101.0 << 0;
+    // White: the bottom of a MONOCHROME1 window
+    QTest::newRow("monochrome1 0") << flat(ImagePreset::Cr, 0) << 1.0 << 255;
+    QTest::newRow("monochrome1 1000") << flat(ImagePreset::Cr, 1000) << 1001.0 << 255;
+    ImageRecipe inverse = flat(ImagePreset::Ct, 24);
+    inverse.photometric = "MONOCHROME1";
+    QTest::newRow("monochrome1 -1000 rescaled") << inverse << -999.0 << 255;
+}
+
+void tst_CxImageDCM::showsFlatImageAsTheToolkitsRangeWindow()
+{
+    QFETCH(ImageRecipe, recipe);
+    QFETCH(double, centre);
+    QFETCH(int, grey);
+    const QString path = Write(recipe, Syntax::ExplicitLittle, QStringLiteral("flat-%1").arg(QTest::currentDataTag()));
+    auto opened = Open(path);
+    QCOMPARE(opened->result, 1);
+    CxImageDCM& dicom = *opened->dicom;
+    QCOMPARE(dicom.m_dWindowWidth, 1.0);
+    QCOMPARE(dicom.m_dWindowCenter, centre);
+    QCOMPARE(dicom.m_dMinValue, dicom.m_dMaxValue); // the range stays the value there is
+
+    const int last = recipe.frames - 1;
+    const std::vector<Uint8> toolkit = ToolkitMinMaxOutput(path, last);
+    QVERIFY(!toolkit.empty());
+    QVERIFY(std::all_of(toolkit.begin(), toolkit.end(), [grey](Uint8 value) { return value == grey; }));
+    QVERIFY(BitmapBytes(*opened->images.first()) == ToolkitMinMaxOutput(path, 0));
+    // Rendered again at the window in whole numbers, as the view keeps it, and at every frame
+    std::unique_ptr<CxImage> again(dicom.WindowLevelling(1, int(centre)));
+    QVERIFY(again);
+    QVERIFY(BitmapBytes(*again) == ToolkitMinMaxOutput(path, 0));
+    CxImage stepped;
+    dicom.GetCxImageByPos(&stepped, last);
+    QVERIFY(BitmapBytes(stepped) == toolkit);
+}
+
+void tst_CxImageDCM::zeroFrameAmongOthersKeepsTheRangeWindow()
+{
+    // A blank first frame among frames with values: the window of the range of every frame, as
+    // for any image with a range; the blank frame is its black bottom
+    ImageRecipe recipe = SmallRecipe(ImagePreset::Mr);
+    recipe.frames = 5;
+    recipe.minStored = 200;
+    recipe.maxStored = 1800;
+    recipe.windowCenter.clear();
+    recipe.windowWidth.clear();
+    const QString path = Write(recipe, Syntax::ExplicitLittle, QStringLiteral("zero-frame"));
+    QVERIFY(ZeroFrame(path, 0));
+    BareImage bare(path);
+    QVERIFY(bare.image && bare.image->getStatus() == EIS_Normal);
+    double low = -1.0;
+    double high = -1.0;
+    QVERIFY(bare.image->getMinMaxValues(low, high, 0));
+    QCOMPARE(low, 0.0);
+    QVERIFY(high > 1000.0);
+
+    auto opened = Open(path);
+    QCOMPARE(opened->result, 1);
+    CxImageDCM& dicom = *opened->dicom;
+    QCOMPARE(dicom.m_dWindowWidth, high - low);
+    QCOMPARE(dicom.m_dWindowCenter, (high + low) * 0.5);
+    const std::vector<Uint8> blank = BitmapBytes(*opened->images.first());
+    QVERIFY(blank == ToolkitOutput(path, 0, dicom.m_dWindowCenter, dicom.m_dWindowWidth));
+    QVERIFY(std::all_of(blank.begin(), blank.end(), [](Uint8 value) { return value == 0; }));
+    CxImage last;
+    dicom.GetCxImageByPos(&last, recipe.frames - 1);
+    const std::vector<Uint8> shown = BitmapBytes(last);
+    QVERIFY(shown == ToolkitOutput(path, recipe.frames - 1, dicom.m_dWindowCenter, dicom.m_dWindowWidth));
+    QVERIFY(*std::max_element(shown.begin(), shown.end()) == 255);
 }
 
 void tst_CxImageDCM::windowLevellingRendersMonochromeAtTheWindow()
@@ -542,16 +683,38 @@ void tst_CxImageDCM::stepsFrames_data()
     QTest::addColumn<ImagePreset>("preset");
     QTest::addColumn<Syntax>("syntax");
     QTest::addColumn<int>("bitsStored"); // 0: the preset's
+    QTest::addColumn<int>("columns");    // 0: 33
+    QTest::addColumn<int>("blank");      // a frame set to 0 (uncompressed 16 bits); -1: none
+    // The steps taken on 5 frames: F opens at the first frame, L at the last; + and - step
+    // forward and back, a digit goes to that frame index, w renders the current frame at 255/127
+    QTest::addColumn<QString>("walk");
+    const QString edges = QStringLiteral("FL-++2w9-"); // both ends, past them, by position
     for (ImagePreset preset : {ImagePreset::MultiFrameGrey, ImagePreset::MultiFrameColour})
         for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ExplicitBig, Syntax::JpegBaseline, Syntax::JpegLossless, Syntax::Rle})
-            QTest::addRow("%s/%s", PresetName(preset), SyntaxName(syntax)) << preset << syntax << 0;
+            QTest::addRow("%s/%s", PresetName(preset), SyntaxName(syntax)) << preset << syntax << 0 << 0 << -1 << edges;
     // 16-bit frames read one at a time from files of either byte order
     for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ImplicitLittle, Syntax::ExplicitBig, Syntax::JpegLossless})
-        QTest::addRow("mr16/%s", SyntaxName(syntax)) << ImagePreset::Mr << syntax << 0;
+        QTest::addRow("mr16/%s", SyntaxName(syntax)) << ImagePreset::Mr << syntax << 0 << 0 << -1 << edges;
     // Frames of an odd number of bytes, 7 of 8 bits stored: the toolkit's frame-by-frame read
     // of such frames leaves their last pixels unset
     for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ImplicitLittle, Syntax::ExplicitBig})
-        QTest::addRow("grey8-of-7/%s", SyntaxName(syntax)) << ImagePreset::MultiFrameGrey << syntax << 7;
+        QTest::addRow("grey8-of-7/%s", SyntaxName(syntax)) << ImagePreset::MultiFrameGrey << syntax << 7 << 0 << -1 << edges;
+    // Back and forth between middle frames, where a step the wrong way still finds a frame;
+    // frames of an even number of bytes, which the toolkit reads one after another
+    const std::pair<ImagePreset, Syntax> images[] = {
+        {ImagePreset::MultiFrameGrey, Syntax::ExplicitLittle}, {ImagePreset::MultiFrameGrey, Syntax::Rle},
+        {ImagePreset::MultiFrameColour, Syntax::ExplicitLittle}, {ImagePreset::MultiFrameColour, Syntax::JpegLossless},
+        {ImagePreset::Mr, Syntax::ExplicitBig}};
+    for (const auto& [preset, syntax] : images)
+        for (const char* walk : {"F++-+--+", "L--+-+", "F2-+-w-+"})
+            QTest::addRow("%s/%s middle %s", PresetName(preset), SyntaxName(syntax), walk)
+                << preset << syntax << 0 << 34 << -1 << QString::fromLatin1(walk);
+    // From a blank frame to brighter ones: the toolkit keeps the blank frame's values in a
+    // narrower type than the next frame needs
+    for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ExplicitBig}) {
+        QTest::addRow("mr16/%s blank first", SyntaxName(syntax)) << ImagePreset::Mr << syntax << 0 << 34 << 0 << "F++++";
+        QTest::addRow("mr16/%s blank middle", SyntaxName(syntax)) << ImagePreset::Mr << syntax << 0 << 34 << 2 << "F2++-";
+    }
 }
 
 void tst_CxImageDCM::stepsFrames()
@@ -559,66 +722,83 @@ void tst_CxImageDCM::stepsFrames()
     QFETCH(ImagePreset, preset);
     QFETCH(Syntax, syntax);
     QFETCH(int, bitsStored);
+    QFETCH(int, columns);
+    QFETCH(int, blank);
+    QFETCH(QString, walk);
     ImageRecipe recipe = SmallRecipe(preset);
     recipe.frames = 5;
     if (bitsStored)
         recipe.bitsStored = bitsStored;
-    const QString path = Write(recipe, syntax,
-                               QStringLiteral("steps-%1-%2-%3").arg(PresetName(preset), SyntaxName(syntax)).arg(bitsStored));
-    // Grey frames come out at the window last set; `slack` allows for the colour window at
-    // 255/127, which moves some bytes by one
+    if (columns)
+        recipe.columns = columns;
+    const QString path = Write(recipe, syntax, QStringLiteral("steps-%1-%2-%3-%4-%5")
+                                                   .arg(PresetName(preset), SyntaxName(syntax))
+                                                   .arg(bitsStored)
+                                                   .arg(recipe.columns)
+                                                   .arg(blank));
+    if (blank >= 0)
+        QVERIFY(ZeroFrame(path, blank));
+    // Each frame as the toolkit renders it: grey at the window last set, colour as delivered;
+    // `slack` allows for the colour window at 255/127, which moves some bytes by one
     double windowCentre = 0.0;
     double windowWidth = 0.0;
-    auto shows = [&](const CxImage& bitmap, int frame, int slack = 0) {
-        if (!IsMonochrome(recipe)) {
-            QString why;
-            return ShowsColours(bitmap, recipe, frame, (IsLossy(syntax) ? 16 : 0) + slack, &why);
-        }
-        return BitmapBytes(bitmap) == ToolkitOutput(path, frame, windowCentre, windowWidth);
+    auto shows = [&](const CxImage& bitmap, int frame, int slack) {
+        const bool monochrome = IsMonochrome(recipe);
+        const std::vector<Uint8> expected = ToolkitOutput(path, frame, monochrome ? windowCentre : 0.0, monochrome ? windowWidth : 0.0);
+        const std::vector<Uint8> shown = BitmapBytes(bitmap);
+        if (expected.empty() || shown.size() != expected.size())
+            return false;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (std::abs(int(shown[i]) - int(expected[i])) > slack)
+                return false;
+        return true;
     };
-    short current = -1;
-    short count = -1;
 
-    // First frame
-    auto first = Open(path);
-    QCOMPARE(first->result, 1);
-    windowCentre = first->dicom->m_dWindowCenter;
-    windowWidth = first->dicom->m_dWindowWidth;
-    first->dicom->GetFramePosition(&current, &count);
-    QCOMPARE(int(current), 1);
-    QCOMPARE(int(count), 5);
-    QVERIFY(shows(*first->images.first(), 0));
-
-    // Last frame, then back one, then forward past the end
-    auto last = Open(path, true);
-    CxImageDCM& dicom = *last->dicom;
-    QCOMPARE(last->result, 1);
-    dicom.GetFramePosition(&current, &count);
-    QCOMPARE(int(current), 5);
-    QCOMPARE(int(count), 5);
-    QVERIFY(shows(*last->images.first(), 4));
-    CxImage bitmap;
-    dicom.GetMultiframePrevImage(&bitmap);
-    QCOMPARE(dicom.m_nCurrentFrame, 4);
-    QVERIFY(shows(bitmap, 3));
-    dicom.GetMultiFrameNextImage(&bitmap);
-    dicom.GetMultiFrameNextImage(&bitmap);
-    QCOMPARE(dicom.m_nCurrentFrame, 5);
-    QVERIFY(shows(bitmap, 4));
-
-    // By position: in range, and past the end (the first frame)
-    dicom.GetCxImageByPos(&bitmap, 2);
-    QCOMPARE(dicom.m_nCurrentFrame, 3);
-    QVERIFY(shows(bitmap, 2));
-    std::unique_ptr<CxImage> windowed(dicom.WindowLevelling(255, 127));
-    windowCentre = 127;
-    windowWidth = 255;
-    QVERIFY(shows(*windowed, 2, 1)); // the window renders the current frame
-    dicom.GetCxImageByPos(&bitmap, 9);
-    QCOMPARE(dicom.m_nCurrentFrame, 1);
-    QVERIFY(shows(bitmap, 0));
-    dicom.GetMultiframePrevImage(&bitmap);
-    QCOMPARE(dicom.m_nCurrentFrame, 1);
+    std::unique_ptr<Opened> opened;
+    CxImage stepped;
+    const CxImage* bitmap = nullptr;
+    std::unique_ptr<CxImage> windowed;
+    int frame = 0;
+    for (int i = 0; i < walk.size(); ++i) {
+        const char step = walk.at(i).toLatin1();
+        int slack = 0;
+        if (step == 'F' || step == 'L') {
+            opened = Open(path, step == 'L');
+            QCOMPARE(opened->result, 1);
+            windowCentre = opened->dicom->m_dWindowCenter;
+            windowWidth = opened->dicom->m_dWindowWidth;
+            frame = step == 'L' ? 4 : 0;
+            bitmap = opened->images.first();
+        } else {
+            QVERIFY(opened);
+            CxImageDCM& dicom = *opened->dicom;
+            if (step == '+') {
+                dicom.GetMultiFrameNextImage(&stepped);
+                frame = std::min(frame + 1, 4);
+            } else if (step == '-') {
+                dicom.GetMultiframePrevImage(&stepped);
+                frame = std::max(frame - 1, 0);
+            } else if (step == 'w') {
+                windowed.reset(dicom.WindowLevelling(255, 127));
+                QVERIFY(windowed);
+                windowCentre = 127;
+                windowWidth = 255;
+                slack = IsMonochrome(recipe) ? 0 : 1;
+            } else {
+                const int position = step - '0';
+                dicom.GetCxImageByPos(&stepped, position);
+                frame = position > 4 ? 0 : position;
+            }
+            bitmap = step == 'w' ? windowed.get() : &stepped;
+        }
+        const QString where = QStringLiteral("after %1: frame %2").arg(walk.left(i + 1)).arg(frame + 1);
+        short current = -1;
+        short count = -1;
+        opened->dicom->GetFramePosition(&current, &count);
+        QVERIFY2(current == frame + 1, qPrintable(where + QStringLiteral(", current %1").arg(current)));
+        QCOMPARE(int(count), 5);
+        QVERIFY2(shows(*bitmap, frame, slack), qPrintable(where));
+    }
 }
 
 void tst_CxImageDCM::clampsFrameCountToPixelData_data()

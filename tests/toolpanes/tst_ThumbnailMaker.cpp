@@ -6,9 +6,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// DCMTK
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmimgle/dcmimage.h>
+
 // std
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 // Orvane
 #include "platform/CxImage.h"
@@ -112,6 +118,53 @@ private slots:
         QVERIFY2(d.pixels == 0, qPrintable(QStringLiteral("%1 pixels differ by more than one grey level (up to %2)")
                                                .arg(d.pixels)
                                                .arg(d.largest)));
+    }
+    void showsFlatImageAsTheToolkitDoes_data()
+    {
+        QTest::addColumn<ImageRecipe>("recipe");
+        QTest::addColumn<int>("grey");
+        // Every pixel one value and no window of its own: as the toolkit's window of the
+        // range shows it, the value at the bottom
+        auto flat = [](ImagePreset preset, int stored, int frames = 0) {
+            ImageRecipe recipe = Recipe(preset, 200, 160, Content::Gradient, frames);
+            recipe.minStored = recipe.maxStored = stored;
+            recipe.windowCenter.clear();
+            recipe.windowWidth.clear();
+            return recipe;
+        };
+        QTest::newRow("monochrome2 0") << flat(ImagePreset::Mr, 0) << 0;
+        QTest::newRow("monochrome2 1000") << flat(ImagePreset::Mr, 1000) << 0;
+        QTest::newRow("monochrome2 -1000 rescaled") << flat(ImagePreset::Ct, 24) << 0;
+        QTest::newRow("monochrome2 0, 6 frames") << flat(ImagePreset::Mr, 0, 6) << 0;
+        QTest::newRow("monochrome1 0") << flat(ImagePreset::Cr, 0) << 255;
+        QTest::newRow("monochrome1 1000") << flat(ImagePreset::Cr, 1000) << 255;
+    }
+    void showsFlatImageAsTheToolkitDoes()
+    {
+        QFETCH(ImageRecipe, recipe);
+        QFETCH(int, grey);
+        const QSize box(74, 74);
+        const QString path = m_dir.filePath("flat_" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".dcm");
+        QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, path), QString());
+        const ThumbnailResult made = ThumbnailMaker::Make(path, 0, box);
+        QVERIFY(!made.bPlaceholder);
+        QCOMPARE(made.image.size(), box);
+        // The first frame as the toolkit renders it at its own window of the range, fitted
+        DcmFileFormat file;
+        QVERIFY(file.loadFile(QFile::encodeName(path).constData()).good());
+        DicomImage toolkit(&file, file.getDataset()->getOriginalXfer(), CIF_AcrNemaCompatibility, 0, 1);
+        QVERIFY(toolkit.getStatus() == EIS_Normal && toolkit.setMinMaxWindow(0));
+        QImage picture(int(toolkit.getWidth()), int(toolkit.getHeight()), QImage::Format_Grayscale8);
+        const auto* out = static_cast<const Uint8*>(toolkit.getOutputData(8, 0, 0));
+        QVERIFY(out);
+        for (int y = 0; y < picture.height(); ++y)
+            std::memcpy(picture.scanLine(y), out + std::size_t(y) * picture.width(), std::size_t(picture.width()));
+        QCOMPARE(made.image.convertToFormat(QImage::Format_RGB32), ComposeThumbnail(picture, box.width(), box.height()));
+        // Inside the frame, where the picture lies: its one grey
+        const QRect fit = FitThumbnail(recipe.columns, recipe.rows, box.width(), box.height()) & QRect(1, 1, 72, 72);
+        for (int y = fit.top(); y <= fit.bottom(); ++y)
+            for (int x = fit.left(); x <= fit.right(); ++x)
+                QCOMPARE(made.image.pixel(x, y), qRgb(grey, grey, grey));
     }
 };
 

@@ -1,4 +1,5 @@
 // Qt
+#include <QFontMetrics>
 #include <QPainter>
 #include <QtTest>
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 // Orvane
+#include "annotation/CQtFontMetrics.h"
 #include "annotation/CShapeLine.h"
 #include "app/COstrevanApp.h"
 #include "platform/CxImage.h"
@@ -21,6 +23,7 @@
 #include "viewer/CMyFrameWnd.h"
 #include "viewer/CVantrelDoc.h"
 #include "viewer/CVantrelView.h"
+#include "viewer/ViewOverlay.h"
 
 using namespace Fixtures;
 
@@ -100,6 +103,32 @@ std::unique_ptr<CxImage> ReferenceRender(const QString& path, int width, int cen
     return std::unique_ptr<CxImage>(reference.WindowLevelling(width, centre));
 }
 
+// The corner texts of the view as its font's metrics place them
+std::vector<ViewOverlay::Line> CornerLines(const CVantrelView& view, const QFont& font, const IShapeFontMetrics& metrics)
+{
+    ViewOverlay::Texts t;
+    t.strPatientName = view.m_strPatientName;
+    t.strPatientID = view.m_strPatientID;
+    t.strBirthDate = view.m_strBirthDate;
+    t.strSex = view.m_strSex;
+    t.strStudyText = view.m_strStudyText;
+    t.strSeriesText = view.m_strSeriesText;
+    t.strImageText = view.m_strImageText;
+    t.strFrameText = view.m_strFrameText;
+    t.strAccessionNo = view.m_strAccessionNo;
+    t.strStudyDescription = view.m_strStudyDescription;
+    t.strDateTime = view.m_strDateTime;
+    t.strInstitutionName = view.m_strInstitutionName;
+    t.strWindowWidthText = view.m_strWindowWidthText;
+    t.strWindowLevelText = view.m_strWindowLevelText;
+    t.strSeriesDescription = view.m_strSeriesDescription;
+    t.strModality = view.m_strModality;
+    t.strReferringPhysician = view.m_strReferringPhysician;
+    t.strNoPictureText = view.NoPictureText();
+    const bool multiFrame = view.m_pDicomImage && view.m_pDicomImage->IsMultiFrame();
+    return ViewOverlay::Layout(t, multiFrame, view.width(), view.height(), font, metrics);
+}
+
 } // namespace
 
 class tst_CVantrelView : public QObject
@@ -129,6 +158,8 @@ private slots:
     void neverReducesAnEightHundredSide();
     void oneBitImageKeepsBothLevelsAfterPressAndRelease();
     void storedWidthZeroShowsTheValueRangeWindow();
+    void showsFlatImageAtTheWindowItNames_data();
+    void showsFlatImageAtTheWindowItNames();
     void rendersWindowPastTheIntRange();
     void showsWhyAnImageHasNoPicture_data();
     void showsWhyAnImageHasNoPicture();
@@ -592,6 +623,88 @@ void tst_CVantrelView::storedWidthZeroShowsTheValueRangeWindow()
         }
     QCOMPARE(darkest, 0);
     QCOMPARE(lightest, 255);
+}
+
+void tst_CVantrelView::showsFlatImageAtTheWindowItNames_data()
+{
+    QTest::addColumn<ImageRecipe>("recipe");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<int>("grey");
+    // Every pixel one value and no window of its own: shown as the toolkit's window of the
+    // range shows it, the value at the bottom of a window 1 wide
+    auto flat = [](ImagePreset preset, int stored) {
+        ImageRecipe recipe = Small(preset);
+        recipe.minStored = recipe.maxStored = stored;
+        recipe.windowCenter.clear();
+        recipe.windowWidth.clear();
+        return recipe;
+    };
+    QTest::newRow("monochrome2 0") << flat(ImagePreset::Mr, 0) << "WL = 1" << 0;
+    QTest::newRow("monochrome2 1000") << flat(ImagePreset::Mr, 1000) << "WL = 1001" << 0;
+    QTest::newRow("monochrome2 -1000 rescaled") << flat(ImagePreset::Ct, 24) << "WL = -999" << 0;
+    QTest::newRow("monochrome1 0") << flat(ImagePreset::Cr, 0) << "WL = 1" << 255;
+}
+
+void tst_CVantrelView::showsFlatImageAtTheWindowItNames()
+{
+    QFETCH(ImageRecipe, recipe);
+    QFETCH(QString, level);
+    QFETCH(int, grey);
+    ViewerTestStudy study(m_dir.path());
+    CImageInfo* image = study.AddImage(study.AddSeries(QString::fromStdString(recipe.modality)), recipe);
+    QVERIFY(image);
+    auto view = NewView(QSize(400, 400));
+    ShowImage(*view, study, image);
+    view->DrawImageInfoOverlay();
+    view->m_bSelected = 0;
+    QCOMPARE(view->m_strWindowWidthText, QStringLiteral("WW = 1"));
+    QCOMPARE(view->m_strWindowLevelText, level);
+    // Fitted into the middle band
+    QCOMPARE(view->m_ptPanOffset, QPoint(0, 50));
+    const QRect picture = QRect(0, 50, 400, 300) & QRect(1, 1, 398, 398); // inside the pane's frame
+    QVERIFY(CountIf(view->grab().toImage(), picture, [](QRgb pixel) { return qRed(pixel) == qGreen(pixel); }) > 100000);
+
+    // The corner texts where the font's metrics place them: the two window lines at the bottom
+    // right, below the picture
+    QVERIFY(view->m_pTextFont && view->m_pTextFont->GetFont());
+    const QFont font = *view->m_pTextFont->GetFont();
+    const CQtFontMetrics metrics;
+    const QFontMetrics ink(font);
+    const int ascent = metrics.GetTextMetrics(font).nAscent;
+    QRect width; // what the glyphs cover, the base line an ascent below the line's top
+    QRect centre;
+    for (const ViewOverlay::Line& line : CornerLines(*view, font, metrics)) {
+        if (line.text == view->m_strWindowWidthText)
+            width = ink.boundingRect(line.text).translated(line.x, line.y + ascent);
+        if (line.text == level)
+            centre = ink.boundingRect(line.text).translated(line.x, line.y + ascent);
+    }
+    QVERIFY(!width.isEmpty() && !centre.isEmpty());
+    QVERIFY(QRect(200, 350, 200, 50).contains(width) && QRect(200, 350, 200, 50).contains(centre));
+    QVERIFY(width.bottom() < centre.top());
+
+    auto showsGrey = [&](const char* when) {
+        const QImage shot = view->grab().toImage();
+        // The window texts are drawn where they are placed
+        if (CountIf(shot, width, IsGreen) == 0 || CountIf(shot, centre, IsGreen) == 0)
+            return QStringLiteral("%1: no window text").arg(when);
+        // Every pixel of the picture is its grey, or the text and scale green over it
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+            for (int x = picture.left(); x <= picture.right(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                const bool over = qRed(pixel) == qBlue(pixel) && (grey == 0 ? qRed(pixel) == 0 : qGreen(pixel) == 255);
+                if (!over)
+                    return QStringLiteral("%1: (%2, %3) is %4").arg(when).arg(x).arg(y).arg(pixel, 0, 16);
+            }
+        return QString();
+    };
+    QString problem = showsGrey("loaded");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // What a press and a release render again: the document's window in whole numbers
+    view->UseReducedImage();
+    view->RestoreFullImage();
+    problem = showsGrey("rendered again");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void tst_CVantrelView::rendersWindowPastTheIntRange()

@@ -37,18 +37,18 @@ bool UsableWindow(double width, double centre)
     return std::isfinite(width) && std::isfinite(centre) && width >= 1.0;
 }
 
-// The window of the value range low..high. A flat image (one value) gets the narrowest window
-// with that value at its bottom, where the toolkit's own window of the range puts it (black,
-// white for MONOCHROME1), in whole numbers as the view renders it again: a window of width 1
-// shows every value above its centre - 0.5 at the top
-void RangeWindow(double low, double high, double* width, double* centre)
+// The window of the value range low..high. A flat image (one value) shows black, as an empty
+// slice should: the narrowest window in whole numbers (the view renders it again rounded) with
+// that value at its bottom, or at its top for MONOCHROME1, whose output the toolkit inverts. A
+// window of width 1 shows every value above its centre - 0.5 at the top
+void RangeWindow(double low, double high, bool inverse, double* width, double* centre)
 {
     if (high > low) {
         *width = std::max(1.0, high - low);
         *centre = (high + low) * 0.5;
     } else {
         *width = 1.0;
-        *centre = std::ceil(low + 0.5);
+        *centre = inverse ? std::floor(low - 0.5) : std::ceil(low + 0.5);
     }
 }
 
@@ -197,6 +197,7 @@ void CxImageDCM::ChooseWindow(int bitsStored, int bitsAllocated)
     m_dLimitLow = 0.0;
     m_dLimitHigh = 0.0;
     const bool monochrome = m_pDicomImage && m_pDicomImage->getStatus() == EIS_Normal && m_pDicomImage->isMonochrome();
+    const bool inverse = monochrome && m_pDicomImage->getPhotometricInterpretation() == EPI_Monochrome1;
 
     if (bitsStored == 8) {
         m_dMinValue = -128.0;
@@ -229,7 +230,7 @@ void CxImageDCM::ChooseWindow(int bitsStored, int bitsAllocated)
             m_dWindowWidth = width;
             m_dWindowCenter = centre;
         } else if (monochrome && ValueRange(&m_dMinValue, &m_dMaxValue)) {
-            RangeWindow(m_dMinValue, m_dMaxValue, &m_dWindowWidth, &m_dWindowCenter);
+            RangeWindow(m_dMinValue, m_dMaxValue, inverse, &m_dWindowWidth, &m_dWindowCenter);
         }
         return;
     }
@@ -241,7 +242,7 @@ void CxImageDCM::ChooseWindow(int bitsStored, int bitsAllocated)
     const bool fileWindow = ReadNumber(DCM_WindowCenter, &centre) && ReadNumber(DCM_WindowWidth, &width)
                             && UsableWindow(width, centre);
     if (!fileWindow && monochrome && ValueRange(&m_dMinValue, &m_dMaxValue))
-        RangeWindow(m_dMinValue, m_dMaxValue, &m_dWindowWidth, &m_dWindowCenter);
+        RangeWindow(m_dMinValue, m_dMaxValue, inverse, &m_dWindowWidth, &m_dWindowCenter);
 }
 
 int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFrame)

@@ -488,12 +488,13 @@ void tst_CxImageDCM::showsFlatImageAsTheToolkitsRangeWindow_data()
     seven.bitsStored = 7;
     seven.columns = 34; // the toolkit finds a 0 in the range of an odd number of such pixels
     QTest::newRow("monochrome2 100, 7 of 8 bits") << seven << 101.0 << 0;
-    // White: the bottom of a MONOCHROME1 window
-    QTest::newRow("monochrome1 0") << flat(ImagePreset::Cr, 0) << 1.0 << 255;
-    QTest::newRow("monochrome1 1000") << flat(ImagePreset::Cr, 1000) << 1001.0 << 255;
+    // Black too where the toolkit's window of the range shows white: at the top of a MONOCHROME1
+    // window, whose output is inverted
+    QTest::newRow("monochrome1 0") << flat(ImagePreset::Cr, 0) << -1.0 << 0;
+    QTest::newRow("monochrome1 1000") << flat(ImagePreset::Cr, 1000) << 999.0 << 0;
     ImageRecipe inverse = flat(ImagePreset::Ct, 24);
     inverse.photometric = "MONOCHROME1";
-    QTest::newRow("monochrome1 -1000 rescaled") << inverse << -999.0 << 255;
+    QTest::newRow("monochrome1 -1000 rescaled") << inverse << -1001.0 << 0;
 }
 
 void tst_CxImageDCM::showsFlatImageAsTheToolkitsRangeWindow()
@@ -509,15 +510,20 @@ void tst_CxImageDCM::showsFlatImageAsTheToolkitsRangeWindow()
     QCOMPARE(dicom.m_dWindowCenter, centre);
     QCOMPARE(dicom.m_dMinValue, dicom.m_dMaxValue); // the range stays the value there is
 
+    // MONOCHROME2 as the toolkit's own window of the range shows it; every image all black
     const int last = recipe.frames - 1;
-    const std::vector<Uint8> toolkit = ToolkitMinMaxOutput(path, last);
+    const bool inverse = recipe.photometric == "MONOCHROME1";
+    auto reference = [&](int frame) {
+        return inverse ? ToolkitOutput(path, frame, centre, 1.0) : ToolkitMinMaxOutput(path, frame);
+    };
+    const std::vector<Uint8> toolkit = reference(last);
     QVERIFY(!toolkit.empty());
     QVERIFY(std::all_of(toolkit.begin(), toolkit.end(), [grey](Uint8 value) { return value == grey; }));
-    QVERIFY(BitmapBytes(*opened->images.first()) == ToolkitMinMaxOutput(path, 0));
+    QVERIFY(BitmapBytes(*opened->images.first()) == reference(0));
     // Rendered again at the window in whole numbers, as the view keeps it, and at every frame
     std::unique_ptr<CxImage> again(dicom.WindowLevelling(1, int(centre)));
     QVERIFY(again);
-    QVERIFY(BitmapBytes(*again) == ToolkitMinMaxOutput(path, 0));
+    QVERIFY(BitmapBytes(*again) == reference(0));
     CxImage stepped;
     dicom.GetCxImageByPos(&stepped, last);
     QVERIFY(BitmapBytes(stepped) == toolkit);

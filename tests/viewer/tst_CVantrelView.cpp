@@ -631,7 +631,7 @@ void tst_CVantrelView::showsFlatImageAtTheWindowItNames_data()
     QTest::addColumn<QString>("level");
     QTest::addColumn<int>("grey");
     // Every pixel one value and no window of its own: shown as the toolkit's window of the
-    // range shows it, the value at the bottom of a window 1 wide
+    // range shows it, the value at the bottom of a window 1 wide; MONOCHROME1 black as well
     auto flat = [](ImagePreset preset, int stored) {
         ImageRecipe recipe = Small(preset);
         recipe.minStored = recipe.maxStored = stored;
@@ -642,7 +642,8 @@ void tst_CVantrelView::showsFlatImageAtTheWindowItNames_data()
     QTest::newRow("monochrome2 0") << flat(ImagePreset::Mr, 0) << "WL = 1" << 0;
     QTest::newRow("monochrome2 1000") << flat(ImagePreset::Mr, 1000) << "WL = 1001" << 0;
     QTest::newRow("monochrome2 -1000 rescaled") << flat(ImagePreset::Ct, 24) << "WL = -999" << 0;
-    QTest::newRow("monochrome1 0") << flat(ImagePreset::Cr, 0) << "WL = 1" << 255;
+    QTest::newRow("monochrome1 0") << flat(ImagePreset::Cr, 0) << "WL = -1" << 0;
+    QTest::newRow("monochrome1 1000") << flat(ImagePreset::Cr, 1000) << "WL = 999" << 0;
 }
 
 void tst_CVantrelView::showsFlatImageAtTheWindowItNames()

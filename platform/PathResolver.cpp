@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+// std
+#include <algorithm>
+#include <utility>
+
 // POSIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,17 +131,39 @@ QString PathResolver::Resolve(const QString& base, const QStringList& components
         exact += c;
     }
     bool inside = false;
-    if (IsFileInsideBase(base, exact, inside))
-        return inside ? exact : QString();
+    if (IsFileInsideBase(base, exact, inside) && inside)
+        return exact;
 
+    // A form that is no file, or no folder where one is needed, or that leads out of the set
+    // is missing: the next form in the order of preference is tried
     QString path = base;
-    for (const QString& c : components) {
-        const QString entry = FindEntry(path, c);
-        if (entry.isEmpty())
+    const qsizetype last = components.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const Forms forms = FindForms(path, components.at(i));
+        QString next;
+        for (qsizetype n = 0; n < forms.Size() && next.isEmpty(); ++n) {
+            QString candidate = path + QLatin1Char('/') + forms.At(n);
+            if (i == last) {
+                if (IsFileInsideBase(base, candidate, inside) && inside)
+                    return candidate;
+            } else if (forms.Size() == 1 || IsFolderInsideBase(base, candidate)) {
+                // A folder in one form only is taken as it is: the file's own check covers it
+                next = std::move(candidate);
+            }
+        }
+        if (next.isEmpty())
             return {};
-        path += QLatin1Char('/') + entry;
+        path = std::move(next);
     }
-    return IsFileInsideBase(base, path, inside) && inside ? path : QString();
+    return {};
+}
+
+bool PathResolver::IsFolderInsideBase(const QString& base, const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return InsideBase(base, path, false);
 }
 
 bool PathResolver::IsFileInsideBase(const QString& base, const QString& path, bool& inside)
@@ -205,7 +231,24 @@ bool PathResolver::InsideBase(const QString& base, const QString& path, bool bRe
     return IsInsideFolder(*it, RealBase(base));
 }
 
-QString PathResolver::FindEntry(const QString& folder, const QString& component)
+qsizetype PathResolver::Forms::Size() const
+{
+    return best.isEmpty() ? 0 : 1 + others.size();
+}
+
+const QString& PathResolver::Forms::At(qsizetype n) const
+{
+    if (asked < 0)
+        return n == 0 ? best : others.at(n - 1);
+    // The one named as asked, then the best, then the others without it
+    if (n == 0)
+        return others.at(asked);
+    if (n == 1)
+        return best;
+    return others.at(n - 2 < asked ? n - 2 : n - 1);
+}
+
+PathResolver::Forms PathResolver::FindForms(const QString& folder, const QString& component)
 {
     auto it = m_listings.find(folder);
     if (it == m_listings.end()) {
@@ -214,22 +257,28 @@ QString PathResolver::FindEntry(const QString& folder, const QString& component)
         const QString listed = folder.isEmpty() ? QStringLiteral("/") : folder;
         const QStringList entries = QDir(listed).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& e : entries) {
-            QString& best = listing.best[Fold(e)];
-            if (best.isEmpty()) {
+            const QString folded = Fold(e);
+            QString& best = listing.best[folded];
+            if (best.isEmpty())
                 best = e;
-            } else if (Preferred(e, best)) {
-                listing.shadowed.insert(best);
-                best = e;
-            } else {
-                listing.shadowed.insert(e);
-            }
+            else if (Preferred(e, best))
+                listing.others[folded] << std::exchange(best, e);
+            else
+                listing.others[folded] << e;
         }
+        for (QStringList& others : listing.others)
+            std::sort(others.begin(), others.end(), Preferred);
         it = m_listings.insert(folder, listing);
     }
+    Forms forms;
+    const QString folded = Fold(component);
+    forms.best = it->best.value(folded);
+    if (forms.best.isEmpty())
+        return forms;
+    forms.others = it->others.value(folded);
     // A name that is there as asked wins over its other forms
-    if (it->shadowed.contains(component))
-        return component;
-    return it->best.value(Fold(component));
+    forms.asked = forms.others.indexOf(component);
+    return forms;
 }
 
 QString ResolveCaseInsensitive(const QString& base, const QStringList& components)

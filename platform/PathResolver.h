@@ -5,7 +5,6 @@
 
 // Qt
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -22,11 +21,14 @@ public:
     /// first, then each component matched case-insensitively, an entry's ISO 9660 version
     /// (";1" to ";32767") and a "." that ends its name ignored. Of several entries that match,
     /// one named exactly as the component wins, then one without a version, then the highest
-    /// version.
+    /// version; one that is missing is passed over for the next.
     /// Empty when any component is unsafe or nothing matches. `base` itself is taken as it is.
     /// Symbolic links are followed, but the file they end at must be a regular file inside the
-    /// real folder of `base`: a link out of the file set, to a device or to a FIFO is missing.
-    /// The real path of each folder is found once; then only the file itself is looked at.
+    /// real folder of `base`: a link out of the file set, to a device, to a FIFO or to nothing
+    /// is missing, as is a folder where the file is asked for, and a folder entry that is no
+    /// folder or leads out of the set. A file that is there but can't be read is found: its
+    /// reader tells it. The real path of each folder is found once; then only the file itself
+    /// is looked at.
     QString Resolve(const QString& base, const QStringList& components);
 
     /// True when `realPath` is `realFolder` or lies below it (both real paths).
@@ -41,7 +43,16 @@ public:
     void Clear();
 
 private:
-    QString FindEntry(const QString& folder, const QString& component);
+    /// The entries of a folder that one component may name, in the order they are taken
+    struct Forms
+    {
+        QString best;         // the first, unless another is named as asked; empty for none
+        QStringList others;   // the rest in the order taken
+        qsizetype asked = -1; // the index in `others` of the one named as asked, taken first
+        qsizetype Size() const;
+        const QString& At(qsizetype n) const;
+    };
+    Forms FindForms(const QString& folder, const QString& component);
     const QString& RealBase(const QString& base);
     /// False when `path` is no file (missing, a folder, a device, a FIFO, a dangling link);
     /// otherwise `inside` says whether the file lies inside the real folder of `base`.
@@ -49,10 +60,12 @@ private:
     /// `path` is the real path of a file (`bRealFile`) or a folder of the file set as named:
     /// true when it lies inside the real folder of `base`.
     bool InsideBase(const QString& base, const QString& path, bool bRealFile);
+    /// True when `path` is a folder (a link is followed) inside the real folder of `base`.
+    bool IsFolderInsideBase(const QString& base, const QString& path);
     struct Listing
     {
-        QHash<QString, QString> best; // folded name -> the entry taken for it
-        QSet<QString> shadowed;       // entries that lost to another of the same folded name
+        QHash<QString, QString> best;       // folded name -> the entry taken first for it
+        QHash<QString, QStringList> others; // folded name -> its other entries, in the order taken
     };
     QHash<QString, Listing> m_listings;                 // folder -> its entries
     QHash<QString, QString> m_realBases;                // base -> its real path

@@ -35,6 +35,7 @@ private slots:
     void deletingReenablesAfterWindowWentFirst();
     void savesPositionWhenEndingWithItsWindow();
     void showsTextOfAnyLength();
+    void paintsBeforeTheCallerReturns_data();
     void paintsBeforeTheCallerReturns();
 
 private:
@@ -221,28 +222,47 @@ void tst_CProgressWnd::showsTextOfAnyLength()
     QCOMPARE(progress.GetSafeHwnd()->width(), 320);
 }
 
+void tst_CProgressWnd::paintsBeforeTheCallerReturns_data()
+{
+    QTest::addColumn<int>("upper");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("steps");
+    // The study load's halves; and steps that each move the bar by less than the style's
+    // chunk, which the bar alone paints only once several have gathered
+    QTest::newRow("halves") << 100 << 50 << 2;
+    QTest::newRow("two small steps") << 100 << 1 << 2;
+    QTest::newRow("small steps of a long load") << 1000 << 15 << 3;
+}
+
 void tst_CProgressWnd::paintsBeforeTheCallerReturns()
 {
+    QFETCH(int, upper);
+    QFETCH(int, step);
+    QFETCH(int, steps);
     // As the Study List uses it, with its load keeping the event loop busy from the first call
     // to the last: the screen shows the text and the bar after each call, and the bar grows
+    // by each step
     QVERIFY(QTest::qWaitForWindowExposed(m_pMain));
     CProgressWnd progress;
     QVERIFY(progress.OpenModal("Perlisk Orvane", FALSE, m_pMain));
     progress.SetText("%s", "Loading Images. Please Wait...........");
-    progress.SetRange(0, 100, 50);
-    QList<double> filled;
-    for (int step = 0; step < 3; ++step) {
-        if (step > 0)
+    progress.SetRange(0, upper, step);
+    const int width = progress.m_wndProgress->width();
+    double previous = -1.0;
+    for (int k = 0; k <= steps; ++k) {
+        if (k > 0)
             progress.StepIt();
         const ProgressWindowShot shot = ShootProgressWindow(progress);
-        QVERIFY2(shot.bPainted, qPrintable(QString("step %1").arg(step)));
-        QVERIFY(shot.nTextInk > 0);
+        const double filled = shot.dFilled * width;
+        const double expected = double(k) * step / upper * width;
+        const QString which = QStringLiteral("step %1: %2 px filled, %3 expected").arg(k).arg(filled).arg(expected);
+        QVERIFY2(shot.bPainted, qPrintable(which));
+        QVERIFY2(shot.nTextInk > 0, qPrintable(which));
         QCOMPARE(shot.nStrayInk, 0);
-        filled << shot.dFilled;
+        QVERIFY2(filled > previous, qPrintable(which));
+        QVERIFY2(qAbs(filled - expected) < 2.0, qPrintable(which));
+        previous = filled;
     }
-    QVERIFY2(filled[0] < 0.05, qPrintable(QString::number(filled[0])));
-    QVERIFY2(filled[1] > 0.4 && filled[1] < 0.6, qPrintable(QString::number(filled[1])));
-    QVERIFY2(filled[2] > 0.9, qPrintable(QString::number(filled[2])));
     QCOMPARE(progress.GetSafeHwnd()->cursor().shape(), Qt::BusyCursor);
 }
 

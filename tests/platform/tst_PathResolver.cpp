@@ -38,6 +38,8 @@ private slots:
     void findsIsoNameForms();
     void takesOneOfTwoFormsSideBySide_data();
     void takesOneOfTwoFormsSideBySide();
+    void passesOverFormsThatAreMissing_data();
+    void passesOverFormsThatAreMissing();
     void checksEachFileOfAFolderOnItsOwn_data();
     void checksEachFileOfAFolderOnItsOwn();
 
@@ -261,6 +263,85 @@ void tst_PathResolver::takesOneOfTwoFormsSideBySide()
         PathResolver resolver;
         QCOMPARE(resolver.Resolve(set.path(), components), set.filePath(expected));
     }
+}
+
+// Of the forms of one name, one that is no file (a folder, a device, a link to nothing) or
+// leads out of the set is missing and the next in the order is taken: the highest version
+// that is a file of the set. The same for a folder's forms. On disk: "path" a file,
+// "path/" a folder, "path -> target" a link; "outside" lies beside the set and holds "FILE"
+void tst_PathResolver::passesOverFormsThatAreMissing_data()
+{
+    QTest::addColumn<QStringList>("onDisk");     // below the set's folder
+    QTest::addColumn<QStringList>("components");
+    QTest::addColumn<QString>("expected");       // relative to the set; empty for none
+    const QStringList image{"IMAGES", "P0S0I0000"};
+    QTest::newRow("the higher version links out")
+        << QStringList{"IMAGES/P0S0I0000;1", "IMAGES/P0S0I0000;2 -> ../../outside/FILE"} << image << "IMAGES/P0S0I0000;1";
+    QTest::newRow("the higher version links out by its absolute path")
+        << QStringList{"IMAGES/P0S0I0000;1", "IMAGES/P0S0I0000;2 -> @/outside/FILE"} << image << "IMAGES/P0S0I0000;1";
+    QTest::newRow("the higher version links out through a folder link of the set")
+        << QStringList{"OUT -> ../outside", "IMAGES/P0S0I0000;1", "IMAGES/P0S0I0000;2 -> ../OUT/FILE"} << image
+        << "IMAGES/P0S0I0000;1";
+    QTest::newRow("the two highest versions link out")
+        << QStringList{"IMAGES/P0S0I0000;1", "IMAGES/P0S0I0000;2 -> ../../outside/FILE",
+                       "IMAGES/P0S0I0000;10 -> ../../outside/FILE"}
+        << image << "IMAGES/P0S0I0000;1";
+    QTest::newRow("the highest of the versions inside")
+        << QStringList{"IMAGES/P0S0I0000;1", "IMAGES/P0S0I0000;2", "IMAGES/P0S0I0000;3 -> ../../outside/FILE"} << image
+        << "IMAGES/P0S0I0000;2";
+    QTest::newRow("a higher version linked inside is taken")
+        << QStringList{"IMAGES/P0S0I0000;1", "IMAGES/OTHER", "IMAGES/P0S0I0000;2 -> OTHER"} << image << "IMAGES/P0S0I0000;2";
+    QTest::newRow("every version links out")
+        << QStringList{"IMAGES/P0S0I0000;1 -> ../../outside/FILE", "IMAGES/P0S0I0000;2 -> ../../outside/FILE"} << image
+        << "";
+    QTest::newRow("the higher version links to nothing")
+        << QStringList{"IMAGES/P0S0I0000;1", "IMAGES/P0S0I0000;2 -> NOWHERE"} << image << "IMAGES/P0S0I0000;1";
+    QTest::newRow("the higher version is a folder")
+        << QStringList{"IMAGES/P0S0I0000;1", "IMAGES/P0S0I0000;2/"} << image << "IMAGES/P0S0I0000;1";
+    QTest::newRow("the higher version links to a device")
+        << QStringList{"IMAGES/P0S0I0000;1", "IMAGES/P0S0I0000;2 -> /dev/null"} << image << "IMAGES/P0S0I0000;1";
+    QTest::newRow("the name as asked links out")
+        << QStringList{"IMAGES/P0S0I0000 -> ../../outside/FILE", "IMAGES/P0S0I0000;1"} << image << "IMAGES/P0S0I0000;1";
+    QTest::newRow("the name as asked is a folder") << QStringList{"IMAGES/P0S0I0000/", "IMAGES/P0S0I0000;1"} << image
+                                                   << "IMAGES/P0S0I0000;1";
+    QTest::newRow("the name in another case links out")
+        << QStringList{"IMAGES/p0s0i0000 -> ../../outside/FILE", "IMAGES/P0S0I0000;1"} << image << "IMAGES/P0S0I0000;1";
+    QTest::newRow("the folder as asked links out")
+        << QStringList{"IMAGES -> ../outside/IMAGES", "outside/IMAGES/P0S0I0000", "images/P0S0I0000"} << image
+        << "images/P0S0I0000";
+    QTest::newRow("a folder's version links out")
+        << QStringList{"IMAGES;2 -> ../outside/IMAGES", "outside/IMAGES/P0S0I0000", "IMAGES;1/P0S0I0000"} << image
+        << "IMAGES;1/P0S0I0000";
+    QTest::newRow("a folder's form is a file") << QStringList{"IMAGES;2", "IMAGES;1/P0S0I0000"} << image
+                                               << "IMAGES;1/P0S0I0000";
+    QTest::newRow("a folder's only form links out")
+        << QStringList{"IMAGES -> ../outside/IMAGES", "outside/IMAGES/P0S0I0000"} << image << "";
+}
+
+void tst_PathResolver::passesOverFormsThatAreMissing()
+{
+    QFETCH(QStringList, onDisk);
+    QFETCH(QStringList, components);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString set = root.filePath("set");
+    Touch(root.filePath("outside/FILE"));
+    for (QString entry : onDisk) {
+        // Entries named "outside/..." lie beside the set
+        const QString at = entry.startsWith("outside/") ? root.path() : set;
+        if (const qsizetype arrow = entry.indexOf(" -> "); arrow > 0) {
+            const QString link = at + "/" + entry.left(arrow);
+            QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+            QVERIFY(QFile::link(entry.mid(arrow + 4).replace("@", root.path()), link));
+        } else if (entry.endsWith("/")) {
+            QVERIFY(QDir().mkpath(at + "/" + entry));
+        } else {
+            Touch(at + "/" + entry);
+        }
+    }
+    PathResolver resolver;
+    QCOMPARE(resolver.Resolve(set, components), expected.isEmpty() ? QString() : set + "/" + expected);
 }
 
 // The resolver keeps the last folder open and remembers whether it lies inside the set: a

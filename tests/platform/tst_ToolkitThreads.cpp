@@ -1,8 +1,9 @@
-// Room for threads under the system's limits. Each case runs in a child process of this test
-// that lowers its own limit: under an address-space limit threads that allocate still start,
-// and once the toolkit's shared threads are reserved, a large image scaled smoothly (split over
-// them) completes when the system refuses every further thread. A child that hangs is killed
-// and fails the case.
+// Room for threads under the system's limits. Each limit case runs in a child process of this
+// test that lowers its own limit: under an address-space limit threads that allocate still
+// start, and once the toolkit's shared threads are reserved, a large image scaled smoothly
+// (split over them) completes when the system refuses every further thread. A child that hangs
+// is killed and fails the case. The reserved threads outlive the pool's idle expiry and keep
+// small stacks.
 
 // Qt
 #include <QCoreApplication>
@@ -10,17 +11,22 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <QtTest>
 
 // POSIX
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 // std
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -99,17 +105,69 @@ int StartThreadsThatAllocate()
     return started == kThreads ? 0 : 1;
 }
 
-// Threads of this process that the toolkit named as its shared ones
-int PooledThreads()
+// The thread ids of the threads of this process that the toolkit named as its shared ones
+QSet<int> PooledThreadIds()
 {
-    int pooled = 0;
+    QSet<int> pooled;
     const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& task : tasks) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)")
-            ++pooled;
+            pooled.insert(task.toInt());
     }
     return pooled;
+}
+
+int PooledThreads()
+{
+    return int(PooledThreadIds().size());
+}
+
+// The calling thread's id and the size of its stack
+struct ThreadStack
+{
+    int id = 0;
+    size_t bytes = 0;
+};
+
+ThreadStack StackOfThisThread()
+{
+    ThreadStack stack;
+    stack.id = int(gettid());
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &stack.bytes);
+        pthread_attr_destroy(&attributes);
+    }
+    return stack;
+}
+
+// The stack of each of the pool's threads, seen by a task on it: `count` tasks, each held until
+// all have begun, so that each has a thread of its own. Fewer than `count` when they did not
+// all begin within five seconds.
+QList<ThreadStack> StacksOfPoolThreads(int count)
+{
+    struct Gate
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        QList<ThreadStack> stacks;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    for (int i = 0; i < count; ++i) {
+        QThreadPool::globalInstance()->start([gate, count] {
+            std::unique_lock<std::mutex> guard(gate->lock);
+            gate->stacks << StackOfThisThread();
+            gate->changed.notify_all();
+            gate->changed.wait_for(guard, std::chrono::seconds(5), [&] { return gate->open || gate->stacks.size() >= count; });
+        });
+    }
+    std::unique_lock<std::mutex> guard(gate->lock);
+    gate->changed.wait_for(guard, std::chrono::seconds(5), [&] { return gate->stacks.size() >= count; });
+    gate->open = true;
+    gate->changed.notify_all();
+    return gate->stacks;
 }
 
 // The toolkit's threads reserved, then no room for another one: a smooth scaling of a large
@@ -168,6 +226,7 @@ class tst_ToolkitThreads : public QObject
 private slots:
     void threadsStartUnderAnAddressSpaceLimit();
     void reservedThreadsFinishTheToolkitsWork();
+    void reservedThreadsOutliveTheExpiry();
 };
 
 void tst_ToolkitThreads::threadsStartUnderAnAddressSpaceLimit()
@@ -188,6 +247,30 @@ void tst_ToolkitThreads::reservedThreadsFinishTheToolkitsWork()
     QByteArray output;
     const int code = RunChild("pool", &output);
     QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+}
+
+// The threads reserved as the viewer's start-up does are there, each with a stack of 1 MiB,
+// long after the pool's idle expiry (here shortened): none ends, so the toolkit never has to
+// start one when the system may refuse it
+void tst_ToolkitThreads::reservedThreadsOutliveTheExpiry()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    constexpr int kExpiryMs = 100;
+    pool->setExpiryTimeout(kExpiryMs);
+    QVERIFY(ReserveToolkitThreads(5000));
+    const QSet<int> reserved = PooledThreadIds();
+    QCOMPARE(int(reserved.size()), pool->maxThreadCount());
+
+    QThread::msleep(10 * kExpiryMs);
+    QCOMPARE(PooledThreadIds(), reserved);
+    const QList<ThreadStack> stacks = StacksOfPoolThreads(pool->maxThreadCount());
+    QCOMPARE(int(stacks.size()), pool->maxThreadCount());
+    for (const ThreadStack& stack : stacks) {
+        QVERIFY2(reserved.contains(stack.id), qPrintable(QStringLiteral("thread %1 is new").arg(stack.id)));
+        QVERIFY2(stack.bytes >= kMiB && stack.bytes <= kMiB + 64 * 1024,
+                 qPrintable(QStringLiteral("thread %1: %2 bytes of stack").arg(stack.id).arg(stack.bytes)));
+    }
+    QCOMPARE(PooledThreadIds(), reserved);
 }
 
 int main(int argc, char* argv[])

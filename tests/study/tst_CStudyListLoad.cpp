@@ -968,6 +968,33 @@ private slots:
         QCOMPARE(m_messages.size(), damaged ? 1 : 0);
     }
 
+    // A disc's file of the set under a higher ISO 9660 version that links out of the set: the
+    // study shows all its images, the one of the set at its place, and says nothing.
+    void showsTheSetsFileBelowAVersionThatLeadsOut()
+    {
+        const FileSet set = OneStudy({Series("CT", "1", 1, {"1", "2", "3"})});
+        const FsImage& second = set.patients[0].studies[0].series[0].images[1];
+        QVERIFY(start(set, {}, [&] {
+            // The outside file is an image too: a copy of the first
+            const QString outside = m_tmp->filePath(QStringLiteral("outside"));
+            QVERIFY(QDir().mkpath(outside));
+            QVERIFY(QFile::copy(path(set.patients[0].studies[0].series[0].images[0].fileId), outside + QStringLiteral("/IM")));
+            QVERIFY(QFile::rename(path(second.fileId), path(second.fileId) + QStringLiteral(";1")));
+            QVERIFY(QFile::link(QStringLiteral("../../../../outside/IM"), path(second.fileId) + QStringLiteral(";2")));
+        }));
+        QVERIFY(!m_list->isVisible());
+        QVERIFY(m_messages.isEmpty());
+        CVantrelView* view = Grid()->GetSelectedView();
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->m_pDisplayImage, 5000);
+        QCOMPARE(view->m_strImageText, QStringLiteral("Image  1/3"));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->m_strImageText, QStringLiteral("Image  2/3"));
+        QVERIFY(view->m_pImage);
+        QCOMPARE(view->m_pImage->m_strFilePath, path(second.fileId) + QStringLiteral(";1"));
+        QCOMPARE(view->GetImageKey(), QString::fromStdString(second.sopInstanceUid));
+    }
+
     // A study no PATIENT record leads to is listed with "--" and loads, with empty patient texts.
     void loadsAStudyWithoutAPatientRecord()
     {

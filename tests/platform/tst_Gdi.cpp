@@ -40,6 +40,7 @@ private slots:
     void mapsWindowsFaces();
     void negativeHeightIsPixelSize_data();
     void negativeHeightIsPixelSize();
+    void pointSizeIsAt96Dpi();
     void positiveHeightIsCellHeight_data();
     void positiveHeightIsCellHeight();
     void dialogUnits();
@@ -172,7 +173,11 @@ void tst_Gdi::negativeHeightIsPixelSize()
     const QFont font = Gdi::Font(face, height, weight);
     QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(font.weight(), weight >= 700 ? QFont::Bold : QFont::Normal);
-    QCOMPARE(Gdi::PointFont("MS Sans Serif", 80).pixelSize(), 11); // 8 pt at 96 dpi
+}
+
+void tst_Gdi::pointSizeIsAt96Dpi()
+{
+    QCOMPARE(Gdi::PointFont("MS Sans Serif", 80).pixelSize(), 11); // 8 pt
     QCOMPARE(Gdi::PointFont("Arial", 120).pixelSize(), 16);
 }
 

@@ -23,7 +23,7 @@ public:
     /// Stores the text and the centring; shown at the next paint.
     void SetText(const QString& text, bool bCenter);
     /// A new label font: `height` as CreateFont takes it (negative: character height in
-    /// pixels), weight 700 when bold else 400.
+    /// pixels; positive: cell height), weight 700 when bold else 400.
     void SetLabelFont(const QString& face, int height, bool bold, bool italic, bool underline, bool strikeOut);
     void SetTextColor(COLORREF cr) { m_crText = cr; }
 

@@ -36,7 +36,7 @@ public:
     void Deselect();
     /// The caption colour of the normal state; no repaint.
     void SetTextColor(COLORREF cr) { m_crText = cr; }
-    /// A caption font of height 12 in that face.
+    /// A caption font in that face whose cell (ascent plus descent) is 12 pixels.
     void SetFontName(const QString& face);
 
     BOOL m_bSelected = FALSE;             ///< selected: the caption is drawn black

@@ -2,6 +2,8 @@
 
 // Qt
 #include <QFontMetrics>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPen>
 
@@ -99,14 +101,60 @@ QString MapFontFace(const QString& face)
     return face.isEmpty() ? QStringLiteral("Liberation Sans") : face;
 }
 
+namespace {
+
+// Ascent plus descent of `font` at `pixels`
+int CellHeight(QFont font, int pixels)
+{
+    font.setPixelSize(pixels);
+    const QFontMetrics fm(font);
+    return fm.ascent() + fm.descent();
+}
+
+// The largest pixel size whose cell is at most `cell`: the face fills the cell it was asked
+// for, and where no size has that cell exactly the text still stays inside it. Found once per
+// face, style and cell.
+int PixelSizeForCell(const QFont& font, int cell)
+{
+    QFont probe = font;
+    probe.setPixelSize(1);
+    const QString key = probe.key() + QLatin1Char('/') + QString::number(cell);
+    static QMutex mutex;
+    static QHash<QString, int> cache;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto found = cache.constFind(key);
+        if (found != cache.constEnd())
+            return found.value();
+    }
+    // Start from the face's proportion at a large size, then step to the exact size
+    constexpr int kReference = 100;
+    const int reference = CellHeight(font, kReference);
+    int pixels = reference > 0 ? std::max(1, int((long long)cell * kReference / reference)) : cell;
+    while (pixels > 1 && CellHeight(font, pixels) > cell)
+        --pixels;
+    for (int steps = 0; steps < 64 && CellHeight(font, pixels + 1) <= cell; ++steps)
+        ++pixels;
+    const QMutexLocker lock(&mutex);
+    cache.insert(key, pixels);
+    return pixels;
+}
+
+} // namespace
+
 QFont Font(const QString& face, int height, int weight, bool italic, bool underline)
 {
     QFont f(MapFontFace(face));
-    f.setPixelSize(height == 0 ? 13 : std::abs(height));
     f.setWeight(weight >= 700 ? QFont::Bold : weight >= 600 ? QFont::DemiBold : QFont::Normal);
     f.setItalic(italic);
     f.setUnderline(underline);
     f.setStyleStrategy(QFont::NoAntialias);
+    if (height < 0)
+        f.setPixelSize(-height);
+    else if (height > 0)
+        f.setPixelSize(PixelSizeForCell(f, height));
+    else
+        f.setPixelSize(13);
     return f;
 }
 

@@ -46,8 +46,9 @@ void FrameRect(QPainter& p, const RECT& r, COLORREF c);
 /// Installed family for a Windows face name ("Arial" -> "Liberation Sans", ...).
 QString MapFontFace(const QString& face);
 
-/// A font as CreateFont makes it: a negative height is the character height in pixels,
-/// a positive one the cell height in pixels; weight 400 normal, 700 bold.
+/// A font as CreateFont makes it: a negative height is the character height (the pixel size),
+/// a positive one the cell height, ascent plus descent of the mapped face, so its pixel size is
+/// smaller (the largest whose cell fits); 0 is 13 pixels. Weight 400 normal, 700 bold.
 QFont Font(const QString& face, int height, int weight = 400, bool italic = false, bool underline = false);
 
 /// A font as CreatePointFont makes it: size in tenths of a point at 96 dpi.

@@ -25,7 +25,7 @@ namespace {
 
 // "MS Sans Serif" is a bitmap face whose smallest size has a 13-pixel cell: the 8-pixel font
 // the view asks for is shown at that size
-constexpr int kOverlayFontPixels = 11;
+constexpr int kOverlayFontCell = 13;
 
 } // namespace
 
@@ -37,7 +37,7 @@ CVantrelView::CVantrelView(CVantrelDoc* pDocument, QWidget* parent)
     m_pDisplayImage = std::make_unique<CxImage>();
     m_pWorkImage = std::make_unique<CxImage>();
     g_nRotationAngle = 0;
-    m_fontText.Attach(Gdi::Font(QStringLiteral("MS Sans Serif"), kOverlayFontPixels));
+    m_fontText.Attach(Gdi::Font(QStringLiteral("MS Sans Serif"), kOverlayFontCell));
     m_pTextFont = &m_fontText;
     // Every paint covers the whole pane
     setAttribute(Qt::WA_OpaquePaintEvent);

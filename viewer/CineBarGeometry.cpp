@@ -2,6 +2,13 @@
 
 #include "viewer/CineBarGeometry.h"
 
+// Qt
+#include <QFontMetrics>
+#include <QString>
+
+// std
+#include <algorithm>
+
 // Orvane
 #include "platform/Gdi.h"
 
@@ -36,7 +43,19 @@ QRect CollapsedRect(const QRect& view)
     return QRect(view.x() + (view.width() - kCollapsed.width()) / 2, top, kCollapsed.width(), kCollapsed.height());
 }
 
-Controls Layout(const QRect& r)
+int LabelWidth(const QFont& font, int maxRate)
+{
+    // Every rate up to the maximum has at most its digits, none wider than the widest digit
+    const QFontMetrics fm(font);
+    QChar widest = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest))
+            widest = QLatin1Char(d);
+    const qsizetype digits = QString::number(std::max(1, maxRate)).size();
+    return std::max(kLabelSize.width(), fm.horizontalAdvance(QString(digits, widest)));
+}
+
+Controls Layout(const QRect& r, int labelWidth)
 {
     Controls c;
     const int right = r.x() + r.width();
@@ -48,9 +67,19 @@ Controls Layout(const QRect& r)
     c.prevFrame = QRect(QPoint(c.play.x() - w + 3, row), kButtonSize);
     c.previous = QRect(QPoint(c.prevFrame.x() - w + 3, row), kButtonSize);
     c.more = QRect(QPoint(c.previous.x() - w + 5, c.previous.y()), kButtonSize);
-    c.label = QRect(QPoint(c.more.x() - c.more.width() + 3, c.more.y() + 2), kLabelSize);
-    const int sliderWidth = c.label.x() + c.label.width() - r.x() - 20;
-    c.slider = QRect(r.x() + c.label.width() - 10, c.previous.y(), sliderWidth > 0 ? sliderWidth : 0, kSliderHeight);
+
+    const int labelRight = c.more.x() - 3;
+    const int width = std::max(labelWidth, kLabelSize.width());
+    const int sliderLeft = r.x() + kLabelSize.width() - 10;
+    // The template's slider ends 6 pixels into its label
+    int sliderRight = labelRight - kLabelSize.width() + 6;
+    if (labelRight - width >= sliderLeft) {
+        c.label = QRect(labelRight - width, c.more.y() + 2, width, kLabelSize.height());
+        sliderRight = std::min(sliderRight, c.label.x() - 2);
+    } else {
+        c.label = QRect(c.more.x(), r.y() + 1, width, row - r.y() - 1);
+    }
+    c.slider = QRect(sliderLeft, c.previous.y(), std::max(0, sliderRight - sliderLeft), kSliderHeight);
     return c;
 }
 

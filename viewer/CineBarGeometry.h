@@ -2,6 +2,7 @@
 // Where the cine bar lies over its view and where its controls lie in it.
 
 // Qt
+#include <QFont>
 #include <QRect>
 #include <QSize>
 
@@ -32,12 +33,18 @@ struct Controls
     QRect label;       ///< rate label (1004)
     QRect slider;      ///< speed slider (1001)
 };
-/// Sizes of the controls as the bar makes them.
+/// Sizes of the controls as the bar makes them; the label is at least as wide as the template's.
 inline constexpr QSize kPlaySize{32, 32};
 inline constexpr QSize kButtonSize{24, 24};
 inline constexpr QSize kLabelSize{18, 16};
 inline constexpr int kSliderHeight = 24;
-/// The row laid out in `client`, as a toggle of More lays it out.
-Controls Layout(const QRect& client);
+/// Width (pixels) the rate label needs in `font` for every rate from 1 to `maxRate`.
+int LabelWidth(const QFont& font, int maxRate);
+/// The row laid out in `client`, as a toggle of More lays it out, with a rate label
+/// `labelWidth` pixels wide. The label ends 3 pixels left of More and grows to the left; the
+/// slider runs from the bar's left to 2 pixels before the label, never under it. Where the row
+/// leaves the label no room inside the bar (the narrowest bars), the label lies above More, in
+/// the strip over the row, and the slider keeps what the template leaves it there.
+Controls Layout(const QRect& client, int labelWidth = kLabelSize.width());
 
 } // namespace CineBarGeometry

@@ -183,7 +183,10 @@ void CineNewControls::Reposition()
 
 void CineNewControls::LayOut()
 {
-    const CineBarGeometry::Controls c = CineBarGeometry::Layout(rect());
+    // The label holds every rate the slider can reach, in the font it is drawn in
+    const QFont font = m_lblSpeed.m_pFont ? *m_lblSpeed.m_pFont : m_lblSpeed.font();
+    const int labelWidth = CineBarGeometry::LabelWidth(font, m_sliderSpeed.GetRangeMax());
+    const CineBarGeometry::Controls c = CineBarGeometry::Layout(rect(), labelWidth);
     m_btnNext.setGeometry(c.next);
     m_btnNextFrame.setGeometry(c.nextFrame);
     m_btnPlay.setGeometry(c.play);
@@ -390,14 +393,13 @@ void CineNewControls::OnHScroll(int nPos)
 void CineNewControls::SetSliderRange(int nMin, int nMax)
 {
     m_sliderSpeed.SetRange(nMin, nMax);
+    LayOut();
 }
 
 void CineNewControls::ShowFileRate(int nRate)
 {
     const QSignalBlocker block(&m_sliderSpeed);
-    SetSliderRange(1, 45);
-    if (nRate > m_sliderSpeed.GetRangeMax())
-        m_sliderSpeed.SetRangeMax(nRate);
+    SetSliderRange(1, std::max(45, nRate));
     m_sliderSpeed.SetPos(nRate);
     m_sliderSpeed.update();
     m_lblSpeed.SetText(QString::asprintf("%d", nRate), false);

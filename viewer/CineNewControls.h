@@ -43,7 +43,8 @@ public:
     /// The speed slider moved to `nPos`: the loop takes the rate (at least 1) and the label
     /// shows it.
     void OnHScroll(int nPos);
-    /// The range of the speed slider, without redraw.
+    /// The range of the speed slider, without redraw; the rate label is laid out again to hold
+    /// every rate up to its maximum.
     void SetSliderRange(int nMin, int nMax);
     /// The rate of the shown file: range 1 to 45 (raised to the rate when above), position and
     /// label.

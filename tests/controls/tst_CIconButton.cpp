@@ -74,7 +74,10 @@ void tst_CIconButton::drawsIconCaptionAndFrame()
     QCOMPARE(shot.pixel(99, 39), dark.rgb());
     // Inside: the icon, stretched (a vertical gradient)
     QVERIFY(qGray(shot.pixel(3, 5)) > qGray(shot.pixel(3, 34)));
-    QCOMPARE(button.m_fontCaption.GetFont()->pixelSize(), 12);
+    // The caption's height 12 is its cell: ascent plus descent of the face it is drawn in
+    const QFontMetrics caption(*button.m_fontCaption.GetFont());
+    QCOMPARE(QFontInfo(*button.m_fontCaption.GetFont()).family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(caption.ascent() + caption.descent() <= 12);
 }
 
 void tst_CIconButton::clicksAsAButton()

@@ -30,6 +30,7 @@ class tst_Gdi : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void convertsColourReferences();
     void lineToLeavesOutEndPoint_data();
     void lineToLeavesOutEndPoint();
@@ -37,9 +38,22 @@ private slots:
     void textOutPlacesTopAtY();
     void mapsWindowsFaces_data();
     void mapsWindowsFaces();
-    void fontHeightsArePixels();
+    void negativeHeightIsPixelSize_data();
+    void negativeHeightIsPixelSize();
+    void pointSizeIsAt96Dpi();
+    void positiveHeightIsCellHeight_data();
+    void positiveHeightIsCellHeight();
     void dialogUnits();
 };
+
+void tst_Gdi::initTestCase()
+{
+    // Every face and cell of the tables asked for first, so that a size kept for one face is
+    // never taken for another
+    for (const char* face : {"Verdana", "Times New Roman", "Arial", "MS Sans Serif"})
+        for (int height : {1, 12, 13, 20, 100})
+            (void)Gdi::Font(QString::fromLatin1(face), height, 700);
+}
 
 void tst_Gdi::convertsColourReferences()
 {
@@ -139,13 +153,71 @@ void tst_Gdi::mapsWindowsFaces()
     QCOMPARE(Gdi::MapFontFace(face), family);
 }
 
-void tst_Gdi::fontHeightsArePixels()
+void tst_Gdi::negativeHeightIsPixelSize_data()
 {
-    QCOMPARE(Gdi::Font("Arial", -14).pixelSize(), 14);
-    QCOMPARE(Gdi::Font("Arial", 14).pixelSize(), 14);
-    QCOMPARE(Gdi::Font("Arial", -14, 700).weight(), QFont::Bold);
-    QCOMPARE(Gdi::PointFont("MS Sans Serif", 80).pixelSize(), 11); // 8 pt at 96 dpi
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("Arial -14") << "Arial" << -14 << 400 << 14;
+    QTest::newRow("Arial -16 bold") << "Arial" << -16 << 700 << 16;
+    QTest::newRow("default height") << "Arial" << 0 << 400 << 13;
+}
+
+void tst_Gdi::negativeHeightIsPixelSize()
+{
+    QFETCH(QString, face);
+    QFETCH(int, height);
+    QFETCH(int, weight);
+    QFETCH(int, pixels);
+    const QFont font = Gdi::Font(face, height, weight);
+    QCOMPARE(font.pixelSize(), pixels);
+    QCOMPARE(font.weight(), weight >= 700 ? QFont::Bold : QFont::Normal);
+}
+
+void tst_Gdi::pointSizeIsAt96Dpi()
+{
+    QCOMPARE(Gdi::PointFont("MS Sans Serif", 80).pixelSize(), 11); // 8 pt
     QCOMPARE(Gdi::PointFont("Arial", 120).pixelSize(), 16);
+}
+
+// A positive height is the cell, ascent plus descent of the face drawn: the largest pixel size
+// whose cell fits it, so that one exists exactly where the face has it
+void tst_Gdi::positiveHeightIsCellHeight_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("tool bar tooltips") << "Arial" << 20 << 700;
+    QTest::newRow("cine label") << "Verdana" << 12 << 700;
+    QTest::newRow("icon button caption") << "MS Sans Serif" << 12 << 1;
+    QTest::newRow("pane overlay") << "MS Sans Serif" << 13 << 400;
+    QTest::newRow("serif") << "Times New Roman" << 12 << 400;
+    QTest::newRow("large") << "Arial" << 100 << 400;
+    QTest::newRow("below the smallest cell") << "Arial" << 1 << 400;
+}
+
+void tst_Gdi::positiveHeightIsCellHeight()
+{
+    QFETCH(QString, face);
+    QFETCH(int, height);
+    QFETCH(int, weight);
+    const QFont font = Gdi::Font(face, height, weight);
+    QCOMPARE(QFontInfo(font).family(), Gdi::MapFontFace(face));
+    const auto cell = [&font](int pixels) {
+        QFont f = font;
+        f.setPixelSize(pixels);
+        const QFontMetrics fm(f);
+        return fm.ascent() + fm.descent();
+    };
+    const int pixels = font.pixelSize();
+    QVERIFY(pixels >= 1);
+    QVERIFY2(pixels == 1 || cell(pixels) <= height, qPrintable(QString::number(cell(pixels))));
+    QVERIFY2(cell(pixels + 1) > height, qPrintable(QString::number(pixels)));
+    if (height > 1)
+        QVERIFY(pixels < height);
+    // The same again (found once and kept)
+    QCOMPARE(Gdi::Font(face, height, weight).pixelSize(), pixels);
 }
 
 void tst_Gdi::dialogUnits()

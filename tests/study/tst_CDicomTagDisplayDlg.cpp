@@ -109,6 +109,7 @@ private slots:
     void unreadableFileOrNullItemLeavesTheListEmpty();
     void dialogShowsTheRowsOverTheGradient();
     void columnsHoldTheirTitles();
+    void buttonCaptionsFitTheirButtons();
     void textsInTheFilesCharacterSet();
     void textsInOtherCharacterSets_data();
     void textsInOtherCharacterSets();
@@ -469,6 +470,20 @@ void tst_CDicomTagDisplayDlg::columnsHoldTheirTitles()
         const QString title = QLatin1String(CDicomTagDisplayDlg::kColumnTitles[column]);
         QVERIFY2(metrics.horizontalAdvance(title) + 2 * margin <= dlg.m_listElements->header()->sectionSize(column),
                  qPrintable(title));
+    }
+}
+
+// Each button holds its caption in the caption font the dialog gives it
+void tst_CDicomTagDisplayDlg::buttonCaptionsFitTheirButtons()
+{
+    CDicomTagDisplayDlg dlg;
+    QVERIFY(dlg.SetImageFile(CtFile()));
+    dlg.show();
+    for (const CIconButton* button : {dlg.m_btnOK, dlg.m_btnPatient, dlg.m_btnStudy, dlg.m_btnSeries, dlg.m_btnImage}) {
+        QVERIFY(button->m_fontCaption.GetFont());
+        const QFontMetrics metrics(*button->m_fontCaption.GetFont());
+        QVERIFY2(metrics.horizontalAdvance(button->text()) <= button->width(), qPrintable(button->text()));
+        QVERIFY2(metrics.height() <= button->height(), qPrintable(button->text()));
     }
 }
 

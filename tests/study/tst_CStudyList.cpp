@@ -193,6 +193,26 @@ private slots:
             QVERIFY2(itemMetrics.horizontalAdvance(value) + itemMargins <= width, qPrintable(value));
     }
 
+    // Load and Cancel hold their captions in the caption font the dialog gives them
+    void buttonCaptionsFitTheirButtons()
+    {
+        auto first = load(SampleFileSet());
+        QVERIFY(first);
+        theApp.m_strDicomDirPath = path("DICOMDIR");
+        CStudyList list;
+        QSignalSpy loaded(&list, &CStudyList::dicomDirLoaded);
+        const BOOL created = list.Create(321, nullptr);
+        theApp.m_strDicomDirPath.clear();
+        QVERIFY(created);
+        QVERIFY(loaded.wait(10000));
+        for (const CIconButton* button : {list.m_btnLoad, list.m_btnCancel}) {
+            QVERIFY(button->m_fontCaption.GetFont());
+            const QFontMetrics metrics(*button->m_fontCaption.GetFont());
+            QVERIFY2(metrics.horizontalAdvance(button->text()) <= button->width(), qPrintable(button->text()));
+            QVERIFY2(metrics.height() <= button->height(), qPrintable(button->text()));
+        }
+    }
+
     // A failed read still ends with the notice, with nothing read; it replaces an earlier read.
     void failedReadStillNotifies_data()
     {

@@ -3,6 +3,8 @@
 // filter, the hooks, Reset, Study List and Exit, and what the panes show after a tool change.
 
 // Qt
+#include <QLabel>
+#include <QToolTip>
 #include <QtTest>
 
 // std
@@ -95,6 +97,15 @@ public:
     void OnChangeayout() override { calls << "layout"; }
 };
 
+// The tooltip on screen, if one is shown
+QLabel* ShownTip()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return qobject_cast<QLabel*>(widget);
+    return nullptr;
+}
+
 } // namespace
 
 class tst_CToolView : public QObject
@@ -131,6 +142,53 @@ private slots:
         QCOMPARE(bar->m_btnExit.focusPolicy(), Qt::NoFocus);
         QCOMPARE(bar->GetToolButton(TB_PROBE), &bar->m_btnProbe);
         QCOMPARE(bar->GetToolButton(TB_CINE), &bar->m_btnCine);
+    }
+
+    // A button's tooltip, shown as the pointer rests on it, is bold Arial of the monitor's
+    // size: a character height of 12 or 16 pixels up to 1280 pixels of width, a cell of 20
+    // above; the tip holds its text
+    void tooltipsInTheMonitorsFont_data()
+    {
+        QTest::addColumn<QRect>("monitor");
+        QTest::addColumn<int>("height");
+        QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << -12;
+        QTest::newRow("1280 x 1024") << QRect(0, 0, 1280, 1024) << -16;
+        QTest::newRow("1600 x 1200") << QRect(0, 0, 1600, 1200) << 20;
+        QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1080) << 20;
+    }
+
+    void tooltipsInTheMonitorsFont()
+    {
+        QFETCH(QRect, monitor);
+        QFETCH(int, height);
+        FrameUnderTest app(monitor);
+        CToolView* bar = app.Child()->GetToolView();
+        QVERIFY(bar);
+        CImageButton* button = bar->GetToolButton(TB_WINDOWLEVEL);
+        const QPoint at = button->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &rest);
+        QLabel* tip = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tip = ShownTip()) != nullptr, 2000);
+        QCOMPARE(tip->text(), QStringLiteral("Window Width/Level"));
+        const QFont font = tip->font();
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(font.bold());
+        if (height < 0) {
+            QCOMPARE(font.pixelSize(), -height);
+        } else {
+            // The largest face whose ascent plus descent fits the cell
+            const auto cell = [&font](int pixels) {
+                QFont f = font;
+                f.setPixelSize(pixels);
+                return QFontMetrics(f).ascent() + QFontMetrics(f).descent();
+            };
+            QVERIFY2(cell(font.pixelSize()) <= height, qPrintable(QString::number(cell(font.pixelSize()))));
+            QVERIFY2(cell(font.pixelSize() + 1) > height, qPrintable(QString::number(font.pixelSize())));
+        }
+        QVERIFY(QFontMetrics(font).horizontalAdvance(tip->text()) <= tip->contentsRect().width());
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(ShownTip() == nullptr, 2000);
     }
 
     void laysButtonsOutForMonitor_data()

@@ -3,8 +3,8 @@
 // loops stopped by a rebuild and a study change; the window a series loop draws at, the face of
 // a bar whose start was refused, a frame that cannot be read, a worker the system refuses, and
 // the bar of a paused loop closed while hidden with its pane. Also the bar's geometry and
-// placement. Every loop's worker must be gone with its stop: one left behind fails the test
-// (see CineStudy) instead of hanging it.
+// placement, and its rate label read whole on every bar. Every loop's worker must be gone with
+// its stop: one left behind fails the test (see CineStudy) instead of hanging it.
 
 // Qt
 #include <QDir>
@@ -31,6 +31,7 @@
 
 // std
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -91,8 +92,8 @@ int WorkerThreads()
 class CineStudy : public ShownStudy
 {
 public:
-    explicit CineStudy(const QString& folder)
-        : ShownStudy(folder)
+    explicit CineStudy(const QString& folder, const QRect& monitor = QRect(0, 0, 1280, 1024))
+        : ShownStudy(folder, monitor)
         , m_nWorkersBefore(WorkerThreads())
     {
     }
@@ -153,6 +154,34 @@ void ClickAt(QWidget* w, QPoint at)
 {
     Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+// Why the bar's rate label does not read `rate` whole; empty when it does. The text, measured
+// in the font the label draws it in, fits the label's width and height, and the label lies
+// inside the bar, clear of the slider and the buttons.
+QString LabelFault(const CineNewControls* bar, int rate)
+{
+    const CColorLabel& label = bar->m_lblSpeed;
+    const QString text = QString::number(rate);
+    if (!label.isVisible())
+        return QStringLiteral("label hidden");
+    if (label.m_strText != text)
+        return QStringLiteral("label reads %1").arg(label.m_strText);
+    const QFontMetrics fm(label.m_pFont ? *label.m_pFont : label.font());
+    const QRect r = label.geometry();
+    if (fm.horizontalAdvance(text) > r.width() || fm.height() > r.height())
+        return QStringLiteral("%1 x %2 text in a %3 x %4 label")
+            .arg(fm.horizontalAdvance(text)).arg(fm.height()).arg(r.width()).arg(r.height());
+    if (!bar->rect().contains(r))
+        return QStringLiteral("label at %1,%2 outside the %3 pixel bar").arg(r.x()).arg(r.y()).arg(bar->width());
+    const std::pair<const QWidget*, const char*> neighbours[] = {
+        {&bar->m_sliderSpeed, "slider"}, {&bar->m_btnMore, "More"},       {&bar->m_btnPrevious, "Previous"},
+        {&bar->m_btnPrevFrame, "Prev Frame"}, {&bar->m_btnPlay, "Play"}, {&bar->m_btnNextFrame, "Next Frame"},
+        {&bar->m_btnNext, "Next"}};
+    for (const auto& [widget, name] : neighbours)
+        if (widget->isVisible() && widget->geometry().intersects(r))
+            return QStringLiteral("label over the %1").arg(QLatin1String(name));
+    return QString();
 }
 
 // The picture of `path` (its frame `frame`) as the toolkit renders it at `window`
@@ -245,6 +274,8 @@ private slots:
     void cineButtonShowsBarAndStopsOnSecondPress();
     void barGeometry_data();
     void barGeometry();
+    void speedLabelReadsEveryRate_data();
+    void speedLabelReadsEveryRate();
     void barFollowsItsView();
     void barFollowsItsViewIntoFullScreenAndBack();
     void frameButtonsPageSingleImages();
@@ -645,6 +676,72 @@ void tst_CVantrelViewCine::barGeometry()
     QCOMPARE(c.prevFrame.topLeft(), QPoint(69, 13));
     QCOMPARE(c.previous.topLeft(), QPoint(48, 13));
     QCOMPARE(c.more.topLeft(), QPoint(29, 13));
+}
+
+void tst_CVantrelViewCine::speedLabelReadsEveryRate_data()
+{
+    QTest::addColumn<QRect>("monitor");
+    QTest::addColumn<int>("layout"); // 0: one view
+    QTest::addColumn<int>("barWidth");
+    QTest::addColumn<int>("rate");
+    const struct
+    {
+        const char* name;
+        QRect monitor;
+        int layout;
+        int barWidth;
+    } bars[] = {
+        {"800 x 600, 3 x 3", QRect(0, 0, 800, 600), ID_FRAME_LAYOUT3X3, 168},
+        {"800 x 600, 4 x 4", QRect(0, 0, 800, 600), ID_FRAME_LAYOUT4X4, 168},
+        {"1024 x 768, 3 x 3", QRect(0, 0, 1024, 768), ID_FRAME_LAYOUT3X3, 220},
+        {"1152 x 864, 4 x 3", QRect(0, 0, 1152, 864), ID_FRAME_LAYOUT4X3, 220},
+        {"1280 x 1024, 3 x 3", QRect(0, 0, 1280, 1024), ID_FRAME_LAYOUT3X3, 280},
+        {"1280 x 1024, one view", QRect(0, 0, 1280, 1024), 0, 300},
+        {"1920 x 1080, 4 x 4", QRect(0, 0, 1920, 1080), ID_FRAME_LAYOUT4X4, 300},
+    };
+    for (const auto& bar : bars)
+        for (int rate : {1, 99, 100, 120, 999, 1000})
+            QTest::addRow("%s, %d", bar.name, rate) << bar.monitor << bar.layout << bar.barWidth << rate;
+}
+
+// Every rate the slider can reach reads whole on every bar the monitors and grids make: the
+// file's rate as the view hands it over, the rate the user moves the slider to once a file
+// raised its maximum to 1000, and that maximum
+void tst_CVantrelViewCine::speedLabelReadsEveryRate()
+{
+    QFETCH(QRect, monitor);
+    QFETCH(int, layout);
+    QFETCH(int, barWidth);
+    QFETCH(int, rate);
+    CineStudy shown(m_dir.path(), monitor);
+    CSeriesInfo* series = shown.Study().AddSeries("XA");
+    QVERIFY(shown.Study().AddImage(series, MultiFrame(4)));
+    QVERIFY(shown.Show());
+    CVantrelView* view = shown.View();
+    if (layout != 0) {
+        QVERIFY(shown.Grid()->OnCommand(layout));
+        view = shown.Grid()->GetPane(0, 0);
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+    }
+    CineNewControls* bar = BarOf(view);
+    QVERIFY(bar->m_bExpanded);
+    QCOMPARE(bar->width(), barWidth);
+    QCOMPARE(QFontInfo(*bar->m_lblSpeed.m_pFont).family(), QStringLiteral("DejaVu Sans"));
+
+    bar->ShowFileRate(rate);
+    QVERIFY2(LabelFault(bar, rate).isEmpty(), qPrintable(LabelFault(bar, rate)));
+
+    bar->ShowFileRate(1000);
+    bar->m_sliderSpeed.setFocus();
+    QTest::keyClick(&bar->m_sliderSpeed, Qt::Key_Home);
+    QCOMPARE(bar->m_sliderSpeed.GetPos(), 1);
+    bar->m_sliderSpeed.setSliderPosition(rate); // as a drag of the thumb sets it
+    QCOMPARE(view->GetCineRate(), rate);
+    QVERIFY2(LabelFault(bar, rate).isEmpty(), qPrintable(LabelFault(bar, rate)));
+    QTest::keyClick(&bar->m_sliderSpeed, Qt::Key_End);
+    QCOMPARE(view->GetCineRate(), 1000);
+    QVERIFY2(LabelFault(bar, 1000).isEmpty(), qPrintable(LabelFault(bar, 1000)));
 }
 
 void tst_CVantrelViewCine::barFollowsItsView()

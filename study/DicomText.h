@@ -21,11 +21,11 @@ namespace DicomText {
 OFString CharacterSetOf(DcmItem* item);
 
 /// `length` bytes of a value in `characterSet`. "ISO_IR 192" is UTF-8 and "ISO_IR 100" Latin-1;
-/// other sets (and code extensions) are converted by the toolkit. Japanese code extensions
-/// ("ISO 2022 IR 87", "ISO 2022 IR 159", over "ISO 2022 IR 6" or "ISO 2022 IR 13") that the
-/// toolkit cannot convert with the system's conversion library are decoded here. Without a
-/// set, or when a conversion is not possible, valid UTF-8 stays and anything else is read as
-/// Latin-1, as older files mean it.
+/// code extensions (several values, or "ISO 2022" terms) are followed here, each set's bytes
+/// converted by the C library; other single sets are converted by the toolkit, or by the C
+/// library where the toolkit refuses a defined term ("ISO_IR 203"). Only defined terms name a
+/// conversion. Without a set, or when a conversion is not possible, valid UTF-8 stays and
+/// anything else is read as Latin-1, as older files mean it.
 QString Decode(const char* text, size_t length, const OFString& characterSet);
 inline QString Decode(const OFString& text, const OFString& characterSet)
 {

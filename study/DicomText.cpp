@@ -5,6 +5,7 @@
 
 // DCMTK
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcspchrs.h>
 
@@ -314,6 +315,44 @@ std::optional<QString> DecodedWithCodeExtensions(const char* text, size_t length
     return decoded;
 }
 
+// --- Values
+
+// The string types whose values may hold characters of other sets than ASCII, in any number
+bool IsMultiValuedCharacterString(DcmEVR vr)
+{
+    return vr == EVR_LO || vr == EVR_PN || vr == EVR_SH || vr == EVR_UC;
+}
+
+// The toolkit drops leading spaces of these too; a person name and UC keep them
+bool DropsLeadingSpaces(DcmEVR vr)
+{
+    return vr == EVR_LO || vr == EVR_SH;
+}
+
+QString WithoutPadding(QString value, DcmEVR vr)
+{
+    qsizetype end = value.size();
+    while (end > 0 && value[end - 1] == QLatin1Char(' '))
+        --end;
+    qsizetype begin = 0;
+    if (DropsLeadingSpaces(vr))
+        while (begin < end && value[begin] == QLatin1Char(' '))
+            ++begin;
+    return value.mid(begin, end - begin);
+}
+
+// The values of a character string element, from its whole field decoded
+QStringList DecodedValues(DcmElement* element, const OFString& characterSet)
+{
+    OFString field;
+    if (element->getOFStringArray(field, OFFalse).bad() || field.empty())
+        return {};
+    QStringList values = Decode(field, characterSet).split(QLatin1Char('\\'));
+    for (QString& value : values)
+        value = WithoutPadding(value, element->ident());
+    return values;
+}
+
 } // namespace
 
 OFString CharacterSetOf(DcmItem* item)
@@ -368,6 +407,49 @@ QString Decode(const char* text, size_t length, const OFString& characterSet)
             return *decoded;
     }
     return Guessed(text, length);
+}
+
+bool IsSplitWhenDecoded(DcmElement* element)
+{
+    return element && IsMultiValuedCharacterString(element->ident());
+}
+
+bool ReadValue(DcmElement* element, unsigned long position, const OFString& characterSet, QString& value)
+{
+    if (!element)
+        return false;
+    if (IsSplitWhenDecoded(element)) {
+        const QStringList values = DecodedValues(element, characterSet);
+        if (position >= static_cast<unsigned long>(values.size()))
+            return false;
+        value = values[qsizetype(position)];
+        return true;
+    }
+    OFString text;
+    if (element->getOFString(text, position, OFTrue).bad())
+        return false;
+    value = Decode(text, characterSet);
+    return true;
+}
+
+QStringList ReadValues(DcmElement* element, const OFString& characterSet)
+{
+    return IsSplitWhenDecoded(element) ? DecodedValues(element, characterSet) : QStringList();
+}
+
+std::array<QString, 5> NameComponents(const QString& name)
+{
+    std::array<QString, 5> parts;
+    const QString group = name.left(name.indexOf(QLatin1Char('=')));
+    qsizetype start = 0;
+    for (size_t i = 0; i < parts.size() && start <= group.size(); ++i) {
+        const qsizetype end = i + 1 < parts.size() ? group.indexOf(QLatin1Char('^'), start) : -1;
+        parts[i] = group.mid(start, end < 0 ? -1 : end - start);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    return parts;
 }
 
 } // namespace DicomText

@@ -604,6 +604,13 @@ void tst_CDicomTagDisplayDlg::textsInOtherCharacterSets_data()
     QTest::newRow("ISO 2022 IR 100 and IR 203 (Latin-1, then Latin-9)") << QByteArray("ISO 2022 IR 100\\ISO 2022 IR 203")
         << QByteArray("Pr\xa4s^\x1b-b\xa4uro") << QByteArray("\xa4\xbd\x1b-b\xa4\xbd\x1b-A\xa4")
         << QString::fromUtf8("Pr\u00a4s^\u20acuro") << QString::fromUtf8("\u00a4\u00bd\u20ac\u0153\u00a4");
+    // Bytes of "\" and "=" inside characters of two bytes (本 is 0x4B 0x5C, 十 0x3D 0x3D) divide
+    // neither values nor component groups
+    QTest::newRow("ISO 2022 IR 87 (Japanese, delimiter bytes inside characters)") << QByteArray("\\ISO 2022 IR 87")
+        << QByteArray("Yamamoto^Towako=\x1b$B;3K\\\x1b(B^\x1b$B==OB;R\x1b(B")
+        << QByteArray("\x1b$B;3K\\6;It\x1b(B CT")
+        << QString::fromUtf8("Yamamoto^Towako=\u5c71\u672c^\u5341\u548c\u5b50")
+        << QString::fromUtf8("\u5c71\u672c\u80f8\u90e8 CT");
     // A line's end takes the text back to the sets of the first value, also where the writer
     // did not switch back itself
     QTest::newRow("line end back in the first sets") << QByteArray("ISO 2022 IR 100\\ISO 2022 IR 87\\ISO 2022 IR 203")
@@ -636,6 +643,8 @@ void tst_CDicomTagDisplayDlg::textsInOtherCharacterSets()
     QVERIFY(nameRow && descriptionRow);
     QCOMPARE(nameRow->value, expectedName);
     QCOMPARE(descriptionRow->value, expectedDescription);
+    QCOMPARE(nameRow->vm, QStringLiteral("1"));
+    QCOMPARE(descriptionRow->vm, QStringLiteral("1"));
 
     // What the list shows
     dlg.show();

@@ -743,6 +743,11 @@ void tst_CVantrelView::cornerTextsInTheFilesCharacterSet_data()
                                     << QByteArray("\x1b$BI~It\x1b(B^\x1b$BH~:i\x1b(B=Hattori^Misaki")
                                     << QByteArray("\x1b$B%]!<%k\x1b(B") << QString::fromUtf8("\u670d\u90e8, \u7f8e\u54b2")
                                     << QString::fromUtf8("\u30dd\u30fc\u30eb");
+    // Bytes of "\" and "=" inside characters of two bytes (本 is 0x4B 0x5C, 十 0x3D 0x3D) divide
+    // neither values nor the name's components
+    QTest::newRow("ISO 2022 IR 87, delimiter bytes inside characters") << QByteArray("\\ISO 2022 IR 87")
+        << QByteArray("\x1b$B;3K\\\x1b(B^\x1b$B==OB;R\x1b(B") << QByteArray("\x1b$B;3K\\\x1b(B CT")
+        << QString::fromUtf8("\u5c71\u672c, \u5341\u548c\u5b50") << QString::fromUtf8("\u5c71\u672c CT");
 }
 
 void tst_CVantrelView::cornerTextsInTheFilesCharacterSet()

@@ -75,16 +75,20 @@ bool IsSingleValuedText(DcmEVR vr)
     return vr == EVR_LT || vr == EVR_ST || vr == EVR_UT || vr == EVR_UR;
 }
 
-// Text for a list cell in the data set's character set: line breaks and other control
-// characters become spaces
-QString CellText(const char* text, size_t length, const OFString& characterSet)
+// Line breaks and other control characters of a cell become spaces
+QString CellText(QString cell)
 {
-    QString cell = DicomText::Decode(text, length, characterSet);
     for (QChar& c : cell) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char(' ');
     }
     return cell;
+}
+
+// Text for a list cell in the data set's character set
+QString CellText(const char* text, size_t length, const OFString& characterSet)
+{
+    return CellText(DicomText::Decode(text, length, characterSet));
 }
 
 bool CutForDisplay(QString& text)
@@ -106,6 +110,20 @@ QString JoinedValues(DcmElement* element, unsigned long vm, const OFString& char
         OFString value;
         if (element->getOFString(value, i, OFTrue).good())
             text += CellText(value.c_str(), value.length(), characterSet);
+        if (CutForDisplay(text))
+            break;
+    }
+    return text;
+}
+
+// Values read from their decoded field, joined with "\" as far as they are shown
+QString JoinedValues(const QStringList& values)
+{
+    QString text;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\\');
+        text += CellText(values[i]);
         if (CutForDisplay(text))
             break;
     }
@@ -197,8 +215,14 @@ CDicomTagDisplayDlg::ElementRow CDicomTagDisplayDlg::RowIn(DcmElement* element, 
     } else {
         // Binary values and sequences report multiplicity and length without reading a value
         vm = element->getVM();
-        if (IsText(kind) || IsNumber(kind))
+        if (DicomText::IsSplitWhenDecoded(element)) {
+            // Counted in the decoded text: a byte 0x5C inside a character separates no values
+            const QStringList values = DicomText::ReadValues(element, characterSet);
+            vm = static_cast<unsigned long>(values.size());
+            row.value = JoinedValues(values);
+        } else if (IsText(kind) || IsNumber(kind)) {
             row.value = JoinedValues(element, vm, characterSet);
+        }
         length = ValueLength(element);
     }
     row.vm = QString::number(vm);

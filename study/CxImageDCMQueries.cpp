@@ -6,7 +6,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcvrpn.h>
+#include <dcmtk/dcmdata/dcelem.h>
 
 // Orvane
 #include "platform/ReportSystemError.h"
@@ -16,6 +16,7 @@
 
 // std
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -50,11 +51,11 @@ bool CxImageDCM::ReadText(const DcmTagKey& tag, QString* text) const
     DcmElement* element = nullptr;
     if (m_pDataset->findAndGetElement(tag, element).bad() || !element)
         return false;
-    OFString value;
-    if (element->getOFString(value, 0, OFTrue).bad())
+    QString value;
+    if (!DicomText::ReadValue(element, 0, DicomText::CharacterSetOf(m_pDataset), value))
         return false;
     if (text)
-        *text = DicomText::Decode(value, DicomText::CharacterSetOf(m_pDataset));
+        *text = value;
     return true;
 }
 
@@ -65,15 +66,12 @@ bool CxImageDCM::ReadNameComponents(const DcmTagKey& tag, QString parts[5]) cons
     DcmElement* element = nullptr;
     if (m_pDataset->findAndGetElement(tag, element).bad() || !element || element->ident() != EVR_PN)
         return false;
-    OFString last, first, middle, prefix, suffix;
-    if (OFstatic_cast(DcmPersonName*, element)->getNameComponents(last, first, middle, prefix, suffix, 0, 0).bad())
+    // The name is decoded before it is split: a byte of "^" or "=" may be part of a character
+    QString name;
+    if (!DicomText::ReadValue(element, 0, DicomText::CharacterSetOf(m_pDataset), name))
         return false;
-    const OFString characterSet = DicomText::CharacterSetOf(m_pDataset);
-    parts[0] = DicomText::Decode(last, characterSet);
-    parts[1] = DicomText::Decode(first, characterSet);
-    parts[2] = DicomText::Decode(middle, characterSet);
-    parts[3] = DicomText::Decode(prefix, characterSet);
-    parts[4] = DicomText::Decode(suffix, characterSet);
+    const std::array<QString, 5> components = DicomText::NameComponents(name);
+    std::copy(components.begin(), components.end(), parts);
     return true;
 }
 

@@ -10,12 +10,12 @@
 #include <dcmtk/dcmdata/dcistrmf.h>
 #include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcstack.h>
-#include <dcmtk/dcmdata/dcvrpn.h>
 
 // POSIX
 #include <sys/stat.h>
 
 // std
+#include <array>
 #include <cstdio>
 #include <new>
 #include <unordered_map>
@@ -27,12 +27,6 @@
 #include "study/DicomText.h"
 
 namespace {
-
-// A record's text in the character set the record names (DICOMDIR writers copy the file's)
-QString Text(DcmItem* record, const OFString& value)
-{
-    return DicomText::Decode(value, DicomText::CharacterSetOf(record));
-}
 
 QString Value(DcmItem* item, const DcmTagKey& tag)
 {
@@ -93,10 +87,9 @@ std::unique_ptr<CPatientInfo> PatientOf(DcmItem* record, std::uint32_t index)
     patient->m_nRecordIndex = int(index);
     patient->m_strPatientID = Value(record, DCM_PatientID);
     if (record->tagExistsWithValue(DCM_PatientName, OFFalse)) {
-        OFString name, last, first, middle, prefix, suffix;
-        record->findAndGetOFString(DCM_PatientName, name, 0, OFFalse);
-        DcmPersonName::getNameComponentsFromString(name, last, first, middle, prefix, suffix, 0);
-        patient->m_strPatientName = DisplayName(Text(record, last), Text(record, first), Text(record, middle));
+        // Decoded before it is split: a byte of "^" or "=" may be part of a character
+        const std::array<QString, 5> name = DicomText::NameComponents(Value(record, DCM_PatientName));
+        patient->m_strPatientName = DisplayName(name[0], name[1], name[2]);
     }
     return patient;
 }
@@ -223,10 +216,12 @@ void MakeRows(DicomDirContents& c, const std::vector<StudyStub>& studies)
 
 QString RecordText(DcmItem* record, const DcmTagKey& tag)
 {
-    OFString value;
-    if (!record || record->findAndGetOFString(tag, value, 0, OFFalse).bad())
+    DcmElement* element = nullptr;
+    QString value;
+    if (!record || record->findAndGetElement(tag, element, OFFalse).bad()
+        || !DicomText::ReadValue(element, 0, DicomText::CharacterSetOf(record), value))
         return {};
-    return Text(record, value);
+    return value;
 }
 
 DicomDirContents::DicomDirContents() = default;

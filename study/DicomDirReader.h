@@ -71,6 +71,6 @@ QString FormatStudyDate(const QString& stored);
 /// dropped; empty for an empty value or one that is no time.
 QString FormatStudyTime(const QString& stored);
 
-/// Value 0 of attribute `tag` of `record` itself (no search into sequences), bytes as stored;
-/// empty when absent.
+/// Value 0 of attribute `tag` of `record` itself (no search into sequences), in the character
+/// set the record names (DICOMDIR writers copy the file's); empty when absent.
 QString RecordText(DcmItem* record, const DcmTagKey& tag);

@@ -5,10 +5,14 @@
 
 // DCMTK
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcspchrs.h>
 
 // std
+#include <cstring>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,104 +64,293 @@ std::vector<std::string> ValuesOf(const OFString& set)
     return values;
 }
 
-// Japanese texts with code extensions: "ISO 2022 IR 87" (JIS X 0208) and "ISO 2022 IR 159"
-// (JIS X 0212) switched in by escape sequences over ASCII or "ISO 2022 IR 13" (JIS X 0201,
-// its katakana in the upper half). The toolkit converts them only where its conversion
-// library knows their names, which the C library's does not
-bool IsJapaneseWithExtensions(const OFString& set)
+// --- Code extensions (ISO 2022): escape sequences switch the graphic sets G0 and G1
+
+enum class Plane
 {
-    const std::vector<std::string> values = ValuesOf(set);
-    if (values.size() < 2)
-        return false;
-    for (size_t i = 0; i < values.size(); ++i) {
-        const std::string& v = values[i];
-        const bool single = v.empty() || v == "ISO 2022 IR 6" || v == "ISO 2022 IR 13";
-        const bool multi = v == "ISO 2022 IR 87" || v == "ISO 2022 IR 159";
-        if (i == 0 ? !single : !(single || multi))
-            return false;
-    }
-    return true;
+    G0Ascii,    // one byte, 0x00-0x7F as ASCII (JIS X 0201 Roman is read the same)
+    G0Double,   // two bytes of 0x21-0x7E each
+    G1Single,   // one byte of 0x80-0xFF
+    G1Katakana, // one byte of 0xA1-0xDF, the katakana of JIS X 0201
+    G1Double,   // two bytes of 0xA1-0xFE each
+};
+
+// A graphic set the defined terms name: the term without code extensions (if there is one),
+// the term with them, the bytes after ESC that designate the set, and the C library's name
+// for the bytes it is converted from. Only these names ever reach the conversion library.
+struct GraphicSet
+{
+    const char* single;
+    const char* extended;
+    std::string_view escape;
+    Plane plane;
+    const char* encoding;
+    char lead; // byte before each character in `encoding`, 0 for none
+};
+
+constexpr char kEucJp[] = "EUC-JP";
+
+// Japanese two-byte sets and katakana are converted as EUC-JP, which holds the same sets: JIS X
+// 0208 with the high bits set, JIS X 0212 the same after 0x8F, the katakana after 0x8E
+const GraphicSet kGraphicSets[] = {
+    {nullptr, "ISO 2022 IR 6", "(B", Plane::G0Ascii, nullptr, 0},
+    {"ISO_IR 13", "ISO 2022 IR 13", "(J", Plane::G0Ascii, nullptr, 0},
+    {"ISO_IR 13", "ISO 2022 IR 13", ")I", Plane::G1Katakana, kEucJp, '\x8E'},
+    {nullptr, "ISO 2022 IR 87", "$B", Plane::G0Double, kEucJp, 0},
+    {nullptr, "ISO 2022 IR 87", "$@", Plane::G0Double, kEucJp, 0}, // the older edition of JIS X 0208
+    {nullptr, "ISO 2022 IR 159", "$(D", Plane::G0Double, kEucJp, '\x8F'},
+    {"ISO_IR 100", "ISO 2022 IR 100", "-A", Plane::G1Single, "ISO-8859-1", 0},
+    {"ISO_IR 101", "ISO 2022 IR 101", "-B", Plane::G1Single, "ISO-8859-2", 0},
+    {"ISO_IR 109", "ISO 2022 IR 109", "-C", Plane::G1Single, "ISO-8859-3", 0},
+    {"ISO_IR 110", "ISO 2022 IR 110", "-D", Plane::G1Single, "ISO-8859-4", 0},
+    {"ISO_IR 144", "ISO 2022 IR 144", "-L", Plane::G1Single, "ISO-8859-5", 0},
+    {"ISO_IR 127", "ISO 2022 IR 127", "-G", Plane::G1Single, "ISO-8859-6", 0},
+    {"ISO_IR 126", "ISO 2022 IR 126", "-F", Plane::G1Single, "ISO-8859-7", 0},
+    {"ISO_IR 138", "ISO 2022 IR 138", "-H", Plane::G1Single, "ISO-8859-8", 0},
+    {"ISO_IR 148", "ISO 2022 IR 148", "-M", Plane::G1Single, "ISO-8859-9", 0},
+    {"ISO_IR 203", "ISO 2022 IR 203", "-b", Plane::G1Single, "ISO-8859-15", 0},
+    {"ISO_IR 166", "ISO 2022 IR 166", "-T", Plane::G1Single, "TIS-620", 0},
+    {nullptr, "ISO 2022 IR 149", "$)C", Plane::G1Double, "EUC-KR", 0},
+    {nullptr, "ISO 2022 IR 58", "$)A", Plane::G1Double, "GB2312", 0},
+};
+
+bool IsG0(Plane plane)
+{
+    return plane == Plane::G0Ascii || plane == Plane::G0Double;
 }
 
-// `text` in the Japanese code extensions as EUC-JP, which holds the same sets: JIS X 0208 as
-// two bytes with their high bits set, JIS X 0212 the same after 0x8F, the katakana of JIS X
-// 0201 after 0x8E. False for an escape sequence or a byte no set of these explains.
-bool ToEucJp(const char* text, size_t length, bool katakanaInUpperHalf, std::string& euc)
+// The term that names `set` with or without code extensions; null when there is none
+const char* TermOf(const GraphicSet& set, bool extended)
 {
-    enum class G0 { Ascii, Jis0208, Jis0212 } g0 = G0::Ascii;
-    euc.clear();
-    euc.reserve(length + 8);
+    return extended ? set.extended : set.single;
+}
+
+bool IsDefinedTerm(const std::string& value, bool extended)
+{
+    for (const GraphicSet& set : kGraphicSets)
+        if (TermOf(set, extended) && value == TermOf(set, extended))
+            return true;
+    return false;
+}
+
+// The sets designated when a text starts and after each control character: those of value 1
+struct Designations
+{
+    const GraphicSet* g0 = &kGraphicSets[0];
+    const GraphicSet* g1 = nullptr;
+};
+
+Designations InitialOf(const std::string& term, bool extended)
+{
+    Designations initial;
+    if (term.empty())
+        return initial;
+    for (const GraphicSet& set : kGraphicSets) {
+        if (!TermOf(set, extended) || term != TermOf(set, extended))
+            continue;
+        // A two-byte set of G0 is never in force before its escape sequence
+        if (set.plane == Plane::G0Ascii)
+            initial.g0 = &set;
+        else if (!IsG0(set.plane))
+            initial.g1 = &set;
+    }
+    return initial;
+}
+
+// The code extensions a Specific Character Set names: its first value's sets, or nothing when
+// the set uses no code extensions or names a term that is not defined
+std::optional<Designations> CodeExtensionsOf(const std::vector<std::string>& values)
+{
+    bool extended = values.size() > 1;
+    for (const std::string& v : values)
+        extended = extended || v.compare(0, 8, "ISO 2022") == 0;
+    if (!extended)
+        return std::nullopt;
+    for (size_t i = 0; i < values.size(); ++i) {
+        // Value 1 may be empty: the default repertoire
+        if (!(i == 0 && values[i].empty()) && !IsDefinedTerm(values[i], true))
+            return std::nullopt;
+    }
+    return InitialOf(values.front(), true);
+}
+
+// Conversions of the C library this thread opened, kept for the thread's life
+class Converters
+{
+public:
+    Converters() = default;
+    Converters(const Converters&) = delete;
+    Converters& operator=(const Converters&) = delete;
+    ~Converters()
+    {
+        for (const auto& [name, converter] : m_open)
+            if (converter != Failed())
+                iconv_close(converter);
+    }
+
+    /// `bytes` in `encoding` as text; nothing when the library has no such conversion or the
+    /// bytes are not valid in it.
+    std::optional<QString> Convert(const char* encoding, std::string& bytes)
+    {
+        auto found = m_open.find(encoding);
+        if (found == m_open.end())
+            found = m_open.emplace(encoding, iconv_open("UTF-8", encoding)).first;
+        const iconv_t converter = found->second;
+        if (converter == Failed())
+            return std::nullopt;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        // Every character these sets hold takes at most four bytes of UTF-8 from one byte
+        std::string utf8(bytes.size() * 4 + 4, '\0');
+        char* in = bytes.data();
+        size_t inLeft = bytes.size();
+        char* out = utf8.data();
+        size_t outLeft = utf8.size();
+        if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+            return std::nullopt;
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size() - outLeft));
+    }
+
+private:
+    static iconv_t Failed() { return reinterpret_cast<iconv_t>(-1); }
+
+    std::map<std::string, iconv_t, std::less<>> m_open;
+};
+
+// `text` with its escape sequences followed from `initial`; nothing for an escape sequence or
+// a byte that no designated set explains, or when a conversion fails
+std::optional<QString> DecodedWithCodeExtensions(const char* text, size_t length, const Designations& initial)
+{
+    thread_local Converters converters;
+    Designations in = initial;
+    QString decoded;
+    // Bytes of one conversion are gathered and converted together; ASCII goes with any of them
+    std::string run;
+    const char* runEncoding = nullptr;
+    const auto flush = [&]() {
+        if (run.empty())
+            return true;
+        if (!runEncoding) {
+            decoded += QString::fromLatin1(run.data(), qsizetype(run.size()));
+        } else {
+            const std::optional<QString> part = converters.Convert(runEncoding, run);
+            if (!part)
+                return false;
+            decoded += *part;
+        }
+        run.clear();
+        runEncoding = nullptr;
+        return true;
+    };
+    const auto append = [&](const GraphicSet& set, std::initializer_list<unsigned char> bytes) {
+        if (runEncoding && std::strcmp(runEncoding, set.encoding) != 0 && !flush())
+            return false;
+        runEncoding = set.encoding;
+        if (set.lead)
+            run += set.lead;
+        for (const unsigned char b : bytes)
+            run += static_cast<char>(b);
+        return true;
+    };
+
     for (size_t i = 0; i < length;) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == 0x1B) {
             const std::string_view rest(text + i + 1, length - i - 1);
-            if (rest.substr(0, 2) == "(B" || rest.substr(0, 2) == "(J") {
-                g0 = G0::Ascii;
-                i += 3;
-            } else if (rest.substr(0, 2) == "$B" || rest.substr(0, 2) == "$@") {
-                g0 = G0::Jis0208;
-                i += 3;
-            } else if (rest.substr(0, 3) == "$(D") {
-                g0 = G0::Jis0212;
-                i += 4;
-            } else if (rest.substr(0, 2) == ")I") {
-                katakanaInUpperHalf = true;
-                i += 3;
-            } else {
-                return false;
-            }
+            const GraphicSet* designated = nullptr;
+            for (const GraphicSet& set : kGraphicSets)
+                if (rest.substr(0, set.escape.size()) == set.escape)
+                    designated = &set;
+            if (!designated)
+                return std::nullopt;
+            (IsG0(designated->plane) ? in.g0 : in.g1) = designated;
+            i += 1 + designated->escape.size();
             continue;
         }
-        if (g0 != G0::Ascii && c >= 0x21 && c <= 0x7E) {
+        if (in.g0->plane == Plane::G0Double && c >= 0x21 && c <= 0x7E) {
             if (i + 1 >= length)
-                return false;
+                return std::nullopt;
             const auto c2 = static_cast<unsigned char>(text[i + 1]);
-            if (c2 < 0x21 || c2 > 0x7E)
-                return false;
-            if (g0 == G0::Jis0212)
-                euc += '\x8F';
-            euc += static_cast<char>(c | 0x80);
-            euc += static_cast<char>(c2 | 0x80);
+            if (c2 < 0x21 || c2 > 0x7E || !append(*in.g0, {static_cast<unsigned char>(c | 0x80), static_cast<unsigned char>(c2 | 0x80)}))
+                return std::nullopt;
             i += 2;
             continue;
         }
-        // A space is one in every set; a control character ends a line, and the text is back
-        // in its first set there
         if (c < 0x80) {
+            // A space is one in every set; a control character ends a line, and the text is
+            // back in the sets of value 1 there
             if (c < 0x20)
-                g0 = G0::Ascii;
-            euc += static_cast<char>(c);
-        } else if (katakanaInUpperHalf && c >= 0xA1 && c <= 0xDF) {
-            euc += '\x8E';
-            euc += static_cast<char>(c);
-        } else {
-            return false;
+                in = initial;
+            run += static_cast<char>(c);
+            ++i;
+            continue;
         }
-        ++i;
+        if (!in.g1)
+            return std::nullopt;
+        switch (in.g1->plane) {
+        case Plane::G1Single:
+            if (!append(*in.g1, {c}))
+                return std::nullopt;
+            ++i;
+            break;
+        case Plane::G1Katakana:
+            if (c < 0xA1 || c > 0xDF || !append(*in.g1, {c}))
+                return std::nullopt;
+            ++i;
+            break;
+        case Plane::G1Double: {
+            if (i + 1 >= length)
+                return std::nullopt;
+            const auto c2 = static_cast<unsigned char>(text[i + 1]);
+            if (c < 0xA1 || c > 0xFE || c2 < 0xA1 || c2 > 0xFE || !append(*in.g1, {c, c2}))
+                return std::nullopt;
+            i += 2;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
     }
-    return true;
+    if (!flush())
+        return std::nullopt;
+    return decoded;
 }
 
-// Japanese code extensions decoded without the toolkit; nothing when they don't decode
-std::optional<QString> DecodedJapanese(const char* text, size_t length, const OFString& set)
+// --- Values
+
+// The string types whose values may hold characters of other sets than ASCII, in any number
+bool IsMultiValuedCharacterString(DcmEVR vr)
 {
-    const bool katakana = ValuesOf(set).front() == "ISO 2022 IR 13";
-    std::string euc;
-    if (!ToEucJp(text, length, katakana, euc))
-        return std::nullopt;
-    const iconv_t converter = iconv_open("UTF-8", "EUC-JP");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    std::string utf8(euc.size() * 2 + 4, '\0');
-    char* in = euc.data();
-    size_t inLeft = euc.size();
-    char* out = utf8.data();
-    size_t outLeft = utf8.size();
-    const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-    iconv_close(converter);
-    if (result == static_cast<size_t>(-1) || inLeft != 0)
-        return std::nullopt;
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size() - outLeft));
+    return vr == EVR_LO || vr == EVR_PN || vr == EVR_SH || vr == EVR_UC;
+}
+
+// The toolkit drops leading spaces of these too; a person name and UC keep them
+bool DropsLeadingSpaces(DcmEVR vr)
+{
+    return vr == EVR_LO || vr == EVR_SH;
+}
+
+QString WithoutPadding(QString value, DcmEVR vr)
+{
+    qsizetype end = value.size();
+    while (end > 0 && value[end - 1] == QLatin1Char(' '))
+        --end;
+    qsizetype begin = 0;
+    if (DropsLeadingSpaces(vr))
+        while (begin < end && value[begin] == QLatin1Char(' '))
+            ++begin;
+    return value.mid(begin, end - begin);
+}
+
+// The values of a character string element, from its whole field decoded
+QStringList DecodedValues(DcmElement* element, const OFString& characterSet)
+{
+    OFString field;
+    if (element->getOFStringArray(field, OFFalse).bad() || field.empty())
+        return {};
+    QStringList values = Decode(field, characterSet).split(QLatin1Char('\\'));
+    for (QString& value : values)
+        value = WithoutPadding(value, element->ident());
+    return values;
 }
 
 } // namespace
@@ -186,6 +379,14 @@ QString Decode(const char* text, size_t length, const OFString& characterSet)
         return QString::fromUtf8(text, qsizetype(length));
     if (set == "ISO_IR 100")
         return QString::fromLatin1(text, qsizetype(length));
+    const std::vector<std::string> values = ValuesOf(set);
+    // Code extensions are followed here, whatever conversion library the toolkit was built
+    // with: the toolkit is not asked, so it reports nothing about sets it can't convert
+    if (const std::optional<Designations> extensions = CodeExtensionsOf(values)) {
+        if (const std::optional<QString> decoded = DecodedWithCodeExtensions(text, length, *extensions))
+            return *decoded;
+        return Guessed(text, length);
+    }
     // The converter of the last set this thread used is kept: a DICOMDIR's records and an
     // image's texts name one set many times over
     thread_local OFString convertedSet;
@@ -199,11 +400,56 @@ QString Decode(const char* text, size_t length, const OFString& characterSet)
     OFString converted;
     if (usable && converter->convertString(text, length, converted).good())
         return QString::fromUtf8(converted.c_str(), qsizetype(converted.length()));
-    if (IsJapaneseWithExtensions(set)) {
-        if (const std::optional<QString> japanese = DecodedJapanese(text, length, set))
-            return *japanese;
+    // A defined term the toolkit refuses ("ISO_IR 203" in the toolkit here) is converted by
+    // the C library where it knows the set
+    if (!usable && values.size() == 1 && IsDefinedTerm(values.front(), false)) {
+        if (const std::optional<QString> decoded = DecodedWithCodeExtensions(text, length, InitialOf(values.front(), false)))
+            return *decoded;
     }
     return Guessed(text, length);
+}
+
+bool IsSplitWhenDecoded(DcmElement* element)
+{
+    return element && IsMultiValuedCharacterString(element->ident());
+}
+
+bool ReadValue(DcmElement* element, unsigned long position, const OFString& characterSet, QString& value)
+{
+    if (!element)
+        return false;
+    if (IsSplitWhenDecoded(element)) {
+        const QStringList values = DecodedValues(element, characterSet);
+        if (position >= static_cast<unsigned long>(values.size()))
+            return false;
+        value = values[qsizetype(position)];
+        return true;
+    }
+    OFString text;
+    if (element->getOFString(text, position, OFTrue).bad())
+        return false;
+    value = Decode(text, characterSet);
+    return true;
+}
+
+QStringList ReadValues(DcmElement* element, const OFString& characterSet)
+{
+    return IsSplitWhenDecoded(element) ? DecodedValues(element, characterSet) : QStringList();
+}
+
+std::array<QString, 5> NameComponents(const QString& name)
+{
+    std::array<QString, 5> parts;
+    const QString group = name.left(name.indexOf(QLatin1Char('=')));
+    qsizetype start = 0;
+    for (size_t i = 0; i < parts.size() && start <= group.size(); ++i) {
+        const qsizetype end = i + 1 < parts.size() ? group.indexOf(QLatin1Char('^'), start) : -1;
+        parts[i] = group.mid(start, end < 0 ? -1 : end - start);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    return parts;
 }
 
 } // namespace DicomText

@@ -4,14 +4,17 @@
 
 // Qt
 #include <QString>
+#include <QStringList>
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/ofstd/ofstring.h>
 
 // std
+#include <array>
 #include <cstddef>
 
+class DcmElement;
 class DcmItem;
 
 namespace DicomText {
@@ -21,15 +24,33 @@ namespace DicomText {
 OFString CharacterSetOf(DcmItem* item);
 
 /// `length` bytes of a value in `characterSet`. "ISO_IR 192" is UTF-8 and "ISO_IR 100" Latin-1;
-/// other sets (and code extensions) are converted by the toolkit. Japanese code extensions
-/// ("ISO 2022 IR 87", "ISO 2022 IR 159", over "ISO 2022 IR 6" or "ISO 2022 IR 13") that the
-/// toolkit cannot convert with the system's conversion library are decoded here. Without a
-/// set, or when a conversion is not possible, valid UTF-8 stays and anything else is read as
-/// Latin-1, as older files mean it.
+/// code extensions (several values, or "ISO 2022" terms) are followed here, each set's bytes
+/// converted by the C library; other single sets are converted by the toolkit, or by the C
+/// library where the toolkit refuses a defined term ("ISO_IR 203"). Only defined terms name a
+/// conversion. Without a set, or when a conversion is not possible, valid UTF-8 stays and
+/// anything else is read as Latin-1, as older files mean it.
 QString Decode(const char* text, size_t length, const OFString& characterSet);
 inline QString Decode(const OFString& text, const OFString& characterSet)
 {
     return Decode(text.c_str(), text.length(), characterSet);
 }
+
+/// Whether the values of `element` are found in its decoded text: those of the string types
+/// that hold other character sets (LO, PN, SH, UC), where a byte 0x5C inside a character of
+/// two bytes (本 is 0x4B 0x5C in JIS X 0208) divides no values. Their whole field is decoded
+/// for any one of them.
+bool IsSplitWhenDecoded(DcmElement* element);
+
+/// Value `position` of a text element in `characterSet`, without the padding spaces its value
+/// representation allows; false when there is no such value.
+bool ReadValue(DcmElement* element, unsigned long position, const OFString& characterSet, QString& value);
+
+/// Every value of an element that IsSplitWhenDecoded, as ReadValue reads each; none for an
+/// empty element or one of another type.
+QStringList ReadValues(DcmElement* element, const OFString& characterSet);
+
+/// The last name, first name, middle name, prefix and suffix of the first component group of a
+/// person name value; the suffix keeps any further "^" and what follows it.
+std::array<QString, 5> NameComponents(const QString& name);
 
 } // namespace DicomText

@@ -3,9 +3,13 @@
 // its gradient.
 
 // Qt
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -22,8 +26,14 @@
 #include <dcmtk/dcmdata/dcvrlt.h>
 
 // std
+#include <cstdio>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
+
+// POSIX
+#include <unistd.h>
 
 // Orvane
 #include "controls/CIconButton.h"
@@ -84,6 +94,32 @@ long FragmentBytes(const QString& path)
     return bytes;
 }
 
+// What the process writes on standard error while `work` runs on a thread of its own, whose
+// per-thread state is new; a note in place of the output when the thread does not end in time
+QByteArray StandardErrorOf(const std::function<void()>& work)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "(standard error not captured)";
+    std::cerr.flush();
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->start();
+    const bool ended = thread->wait(QDeadlineTimer(10000));
+    std::cerr.flush();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    if (!ended) {
+        thread.release(); // still running: left to the process's end
+        return "(the thread did not end)";
+    }
+    capture.seek(0);
+    return capture.readAll();
+}
+
 const DcmTagKey kPrivateCreator(0x0009, 0x0010);
 const DcmTagKey kPrivateText(0x0009, 0x1001);
 const DcmTagKey kPrivateBytes(0x0009, 0x1002);
@@ -113,6 +149,8 @@ private slots:
     void textsInTheFilesCharacterSet();
     void textsInOtherCharacterSets_data();
     void textsInOtherCharacterSets();
+    void setsDecodedHereSayNothingOnStandardError_data();
+    void setsDecodedHereSayNothingOnStandardError();
 
 private:
     // Writes the data set of `fill` to a file and returns its path
@@ -539,6 +577,60 @@ void tst_CDicomTagDisplayDlg::textsInOtherCharacterSets_data()
         << QByteArray("\x1b$(D0!\x1b(B \x1b$B6;It\x1b(B")
         << QString::fromUtf8("Yamada^Tarou=\u5c71\u7530^\u592a\u90ce")
         << QString::fromUtf8("\u4e02 \u80f8\u90e8");
+    // JIS X 0208 characters at the ends of the byte range: a second byte of 0x7E (服, 美) and a
+    // first byte of 0x21 (ー), the set written with its first value
+    QTest::newRow("ISO 2022 IR 6 and IR 87 (Japanese, 0x7E and 0x21)") << QByteArray("ISO 2022 IR 6\\ISO 2022 IR 87")
+        << QByteArray("Hattori^Misaki=\x1b$BI~It\x1b(B^\x1b$BH~:i\x1b(B")
+        << QByteArray("\x1b$B%]!<%k\x1b(B")
+        << QString::fromUtf8("Hattori^Misaki=\u670d\u90e8^\u7f8e\u54b2")
+        << QString::fromUtf8("\u30dd\u30fc\u30eb");
+    // The last half-width katakana, 0xDF (ﾟ)
+    QTest::newRow("ISO 2022 IR 13 and IR 87 (Japanese, last katakana)") << QByteArray("ISO 2022 IR 13\\ISO 2022 IR 87")
+        << QByteArray("\xce\xdf\xb0\xd9=\x1b$B%]!<%k\x1b(J")
+        << QByteArray("\xce\xdf\xb0\xd9")
+        << QString::fromUtf8("\uff8e\uff9f\uff70\uff99=\u30dd\u30fc\u30eb")
+        << QString::fromUtf8("\uff8e\uff9f\uff70\uff99");
+    // Korean and Chinese, sets of two bytes designated into G1 (the examples of the standard)
+    QTest::newRow("ISO 2022 IR 149 (Korean)") << QByteArray("\\ISO 2022 IR 149")
+        << QByteArray("Hong^Gildong=\x1b$)C\xfb\xf3^\x1b$)C\xd1\xce\xd4\xd7=\x1b$)C\xc8\xab^\x1b$)C\xb1\xe6\xb5\xbf")
+        << QByteArray("\x1b$)C\xc8\xab")
+        << QString::fromUtf8("Hong^Gildong=\u6d2a^\u5409\u6d1e=\ud64d^\uae38\ub3d9")
+        << QString::fromUtf8("\ud64d");
+    QTest::newRow("ISO 2022 IR 58 (Chinese)") << QByteArray("ISO 2022 IR 6\\ISO 2022 IR 58")
+        << QByteArray("Zhang^XiaoDong=\x1b$)A\xd5\xc5^\x1b$)A\xd0\xa1\xb6\xab=")
+        << QByteArray("\x1b$)A\xd0\xa1")
+        << QString::fromUtf8("Zhang^XiaoDong=\u5f20^\u5c0f\u4e1c=")
+        << QString::fromUtf8("\u5c0f");
+    // Latin-9 (ISO 8859-15): the eight characters in which it differs from Latin-1, without
+    // code extensions, and with them: from the start, and switched to after Latin-1
+    const struct { char byte; const char16_t* character; } latin9[] = {
+        {'\xa4', u"\u20ac"}, {'\xa6', u"\u0160"}, {'\xa8', u"\u0161"}, {'\xb4', u"\u017d"},
+        {'\xb8', u"\u017e"}, {'\xbc', u"\u0152"}, {'\xbd', u"\u0153"}, {'\xbe', u"\u0178"},
+    };
+    for (const auto& c : latin9) {
+        const QString character = QString::fromUtf16(c.character);
+        QTest::addRow("ISO_IR 203 (Latin-9) %s", qPrintable(character)) << QByteArray("ISO_IR 203")
+            << QByteArray("Ab") + c.byte + "cd^Ef" << QByteArray("Th") + c.byte + "rax"
+            << "Ab" + character + "cd^Ef" << "Th" + character + "rax";
+    }
+    QTest::newRow("ISO 2022 IR 203 (Latin-9)") << QByteArray("ISO 2022 IR 203")
+        << QByteArray("Ab\xa4\xa6\xa8\xb4" "cd^\xb8\xbc\xbd\xbe") << QByteArray("\x1b-b\xa4")
+        << QString::fromUtf8("Ab\u20ac\u0160\u0161\u017dcd^\u017e\u0152\u0153\u0178") << QString::fromUtf8("\u20ac");
+    QTest::newRow("ISO 2022 IR 100 and IR 203 (Latin-1, then Latin-9)") << QByteArray("ISO 2022 IR 100\\ISO 2022 IR 203")
+        << QByteArray("Pr\xa4s^\x1b-b\xa4uro") << QByteArray("\xa4\xbd\x1b-b\xa4\xbd\x1b-A\xa4")
+        << QString::fromUtf8("Pr\u00a4s^\u20acuro") << QString::fromUtf8("\u00a4\u00bd\u20ac\u0153\u00a4");
+    // Bytes of "\" and "=" inside characters of two bytes (本 is 0x4B 0x5C, 十 0x3D 0x3D) divide
+    // neither values nor component groups
+    QTest::newRow("ISO 2022 IR 87 (Japanese, delimiter bytes inside characters)") << QByteArray("\\ISO 2022 IR 87")
+        << QByteArray("Yamamoto^Towako=\x1b$B;3K\\\x1b(B^\x1b$B==OB;R\x1b(B")
+        << QByteArray("\x1b$B;3K\\6;It\x1b(B CT")
+        << QString::fromUtf8("Yamamoto^Towako=\u5c71\u672c^\u5341\u548c\u5b50")
+        << QString::fromUtf8("\u5c71\u672c\u80f8\u90e8 CT");
+    // A line's end takes the text back to the sets of the first value, also where the writer
+    // did not switch back itself
+    QTest::newRow("line end back in the first sets") << QByteArray("ISO 2022 IR 100\\ISO 2022 IR 87\\ISO 2022 IR 203")
+        << QByteArray("Ab^Cd") << QByteArray("\x1b$B6;It\x1b-b\xa4\nCT\xa4")
+        << QString("Ab^Cd") << QString::fromUtf8("\u80f8\u90e8\u20ac CT\u00a4");
 }
 
 void tst_CDicomTagDisplayDlg::textsInOtherCharacterSets()
@@ -566,6 +658,8 @@ void tst_CDicomTagDisplayDlg::textsInOtherCharacterSets()
     QVERIFY(nameRow && descriptionRow);
     QCOMPARE(nameRow->value, expectedName);
     QCOMPARE(descriptionRow->value, expectedDescription);
+    QCOMPARE(nameRow->vm, QStringLiteral("1"));
+    QCOMPARE(descriptionRow->vm, QStringLiteral("1"));
 
     // What the list shows
     dlg.show();
@@ -590,6 +684,67 @@ void tst_CDicomTagDisplayDlg::textsInOtherCharacterSets()
     QVERIFY(converted.getDataset()->findAndGetOFStringArray(DCM_StudyDescription, studyDescription).good());
     QCOMPARE(nameRow->value, QString::fromUtf8(name.c_str()));
     QCOMPARE(descriptionRow->value, QString::fromUtf8(studyDescription.c_str()));
+}
+
+// Sets the viewer decodes itself are never handed to the toolkit, which reports the sets its
+// conversion library doesn't know on standard error, once per thread: in the Information
+// dialog's rows and the corner texts' queries, each on a thread that has decoded nothing yet
+void tst_CDicomTagDisplayDlg::setsDecodedHereSayNothingOnStandardError_data()
+{
+    QTest::addColumn<QByteArray>("characterSet");
+    QTest::addColumn<QByteArray>("patientName");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("expectedLast");
+    const QByteArray yamada("Yamada^Tarou=\x1b$B;3ED\x1b(B^\x1b$BB@O:\x1b(B");
+    const QString yamadaText = QString::fromUtf8("Yamada^Tarou=\u5c71\u7530^\u592a\u90ce");
+    QTest::newRow("\\ISO 2022 IR 87") << QByteArray("\\ISO 2022 IR 87") << yamada << yamadaText << "Yamada";
+    QTest::newRow("ISO 2022 IR 6\\ISO 2022 IR 87") << QByteArray("ISO 2022 IR 6\\ISO 2022 IR 87") << yamada << yamadaText << "Yamada";
+    QTest::newRow("ISO 2022 IR 13\\ISO 2022 IR 87") << QByteArray("ISO 2022 IR 13\\ISO 2022 IR 87")
+        << QByteArray("\xd4\xcf\xc0\xde^\xc0\xdb\xb3=\x1b$B;3ED\x1b(J")
+        << QString::fromUtf8("\uff94\uff8f\uff80\uff9e^\uff80\uff9b\uff73=\u5c71\u7530")
+        << QString::fromUtf8("\uff94\uff8f\uff80\uff9e");
+    QTest::newRow("\\ISO 2022 IR 87\\ISO 2022 IR 159") << QByteArray("\\ISO 2022 IR 87\\ISO 2022 IR 159")
+        << QByteArray("\x1b$(D0!\x1b(B^\x1b$B;3ED\x1b(B") << QString::fromUtf8("\u4e02^\u5c71\u7530") << QString::fromUtf8("\u4e02");
+    QTest::newRow("ISO_IR 203") << QByteArray("ISO_IR 203") << QByteArray("Ab\xa4" "cd") << QString::fromUtf8("Ab\u20accd")
+                                << QString::fromUtf8("Ab\u20accd");
+    QTest::newRow("ISO 2022 IR 203") << QByteArray("ISO 2022 IR 203") << QByteArray("Ab\xa4" "cd") << QString::fromUtf8("Ab\u20accd")
+                                     << QString::fromUtf8("Ab\u20accd");
+}
+
+void tst_CDicomTagDisplayDlg::setsDecodedHereSayNothingOnStandardError()
+{
+    QFETCH(QByteArray, characterSet);
+    QFETCH(QByteArray, patientName);
+    QFETCH(QString, expectedName);
+    QFETCH(QString, expectedLast);
+    ImageRecipe recipe = Preset(ImagePreset::Ct);
+    recipe.columns = 16;
+    recipe.rows = 16;
+    recipe.patientName = patientName.toStdString();
+    recipe.extra.push_back({0x0008, 0x0005, characterSet.toStdString()});
+    const QString path = m_dir.filePath(QStringLiteral("stderr-%1.dcm").arg(QTest::currentDataTag()).replace(QRegularExpression("[ \\\\]"), "-"));
+    QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, path), QString());
+
+    QString rowName;
+    QString cornerLast;
+    const QByteArray output = StandardErrorOf([&] {
+        DcmFileFormat file;
+        if (file.loadFile(QFile::encodeName(path).constData()).bad())
+            return;
+        const std::vector<Row> rows = CDicomTagDisplayDlg::RowsOf(file.getDataset());
+        if (const Row* row = FindRow(rows, DCM_PatientName))
+            rowName = row->value;
+        CxImageDCM dicom;
+        QList<CxImage*> images;
+        if (dicom.LoadDCM(QFile::encodeName(path).constData(), &images, FALSE) == 1) {
+            QString first, middle, prefix, suffix;
+            dicom.GetPatientName(&first, &cornerLast, &middle, &prefix, &suffix);
+        }
+        qDeleteAll(images);
+    });
+    QCOMPARE(QString::fromLocal8Bit(output), QString());
+    QCOMPARE(rowName, expectedName);
+    QCOMPARE(cornerLast, expectedLast);
 }
 
 QTEST_MAIN(tst_CDicomTagDisplayDlg)

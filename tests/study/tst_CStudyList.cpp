@@ -213,6 +213,62 @@ private slots:
         }
     }
 
+    // Names and descriptions of the rows in the character set their records name: Latin-9
+    // (ISO 8859-15) in each character in which it differs from Latin-1, without and with code
+    // extensions, and a Japanese name in its code extensions
+    void rowsShowTextsInTheirCharacterSet_data()
+    {
+        QTest::addColumn<QByteArray>("characterSet");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("description");
+        QTest::addColumn<QString>("shownName");
+        QTest::addColumn<QString>("shownDescription");
+        const struct { char byte; const char16_t* character; } latin9[] = {
+            {'\xa4', u"\u20ac"}, {'\xa6', u"\u0160"}, {'\xa8', u"\u0161"}, {'\xb4', u"\u017d"},
+            {'\xb8', u"\u017e"}, {'\xbc', u"\u0152"}, {'\xbd', u"\u0153"}, {'\xbe', u"\u0178"},
+        };
+        for (const auto& c : latin9) {
+            const QString character = QString::fromUtf16(c.character);
+            QTest::addRow("ISO_IR 203 %s", qPrintable(character)) << QByteArray("ISO_IR 203")
+                << QByteArray("Ab") + c.byte + "cd^Ef" << QByteArray("Th") + c.byte + "rax"
+                << "Ab" + character + "cd, Ef" << "Th" + character + "rax";
+        }
+        QTest::newRow("ISO 2022 IR 203") << QByteArray("\\ISO 2022 IR 203") << QByteArray("\x1b-b\xbc\xbd^\x1b-b\xa4")
+                                         << QByteArray("\x1b-b\xa6\xa8\xb4\xb8\xbe") << QString::fromUtf8("\u0152\u0153, \u20ac")
+                                         << QString::fromUtf8("\u0160\u0161\u017d\u017e\u0178");
+        QTest::newRow("ISO 2022 IR 87") << QByteArray("ISO 2022 IR 6\\ISO 2022 IR 87")
+                                        << QByteArray("\x1b$BI~It\x1b(B^\x1b$BH~:i\x1b(B=Hattori^Misaki")
+                                        << QByteArray("\x1b$B%]!<%k\x1b(B") << QString::fromUtf8("\u670d\u90e8, \u7f8e\u54b2")
+                                        << QString::fromUtf8("\u30dd\u30fc\u30eb");
+        // Bytes of "\" and "=" inside characters of two bytes (本 is 0x4B 0x5C, 十 0x3D 0x3D) divide
+        // neither values nor the name's components
+        QTest::newRow("ISO 2022 IR 87, delimiter bytes inside characters") << QByteArray("\\ISO 2022 IR 87")
+            << QByteArray("\x1b$B;3K\\\x1b(B^\x1b$B==OB;R\x1b(B") << QByteArray("\x1b$B;3K\\\x1b(B CT")
+            << QString::fromUtf8("\u5c71\u672c, \u5341\u548c\u5b50") << QString::fromUtf8("\u5c71\u672c CT");
+    }
+    void rowsShowTextsInTheirCharacterSet()
+    {
+        QFETCH(QByteArray, characterSet);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, description);
+        QFETCH(QString, shownName);
+        QFETCH(QString, shownDescription);
+        auto list = load(SampleFileSet(), Kind::DepthFirst, [&](FileSet&, HandDicomDir& dir) {
+            Nth(dir, "PATIENT", 1).Set(DCM_SpecificCharacterSet, characterSet.toStdString());
+            Nth(dir, "PATIENT", 1).Set(DCM_PatientName, name.toStdString());
+            Nth(dir, "STUDY", 2).Set(DCM_SpecificCharacterSet, characterSet.toStdString());
+            Nth(dir, "STUDY", 2).Set(DCM_StudyDescription, description.toStdString());
+        });
+        QVERIFY(list);
+        QTreeWidget* control = list->m_listStudies;
+        QCOMPARE(control->topLevelItemCount(), 3);
+        QCOMPARE(control->topLevelItem(2)->text(2), shownName);
+        QCOMPARE(control->topLevelItem(2)->text(5), shownDescription);
+        QCOMPARE(control->topLevelItem(2)->text(8), shownName + QStringLiteral("-P002"));
+        // The rows of the other patient keep theirs
+        QCOMPARE(control->topLevelItem(0)->text(2), QStringLiteral("DOE, JANE"));
+    }
+
     // A failed read still ends with the notice, with nothing read; it replaces an earlier read.
     void failedReadStillNotifies_data()
     {

@@ -222,6 +222,7 @@ void tst_CxImageDCMQueries::patientNameComponents_data()
     QTest::newRow("last and first") << "Phantom^Anna" << QStringList{"Anna", "Phantom", "", "", ""};
     QTest::newRow("first only") << "^Anna" << QStringList{"Anna", "", "", "", ""};
     QTest::newRow("first group of several") << "Yamada^Tarou=Ya^Ta" << QStringList{"Tarou", "Yamada", "", "", ""};
+    QTest::newRow("more than five") << "Phantom^Anna^Maria^Dr^PhD^MD" << QStringList{"Anna", "Phantom", "Maria", "Dr", "PhD^MD"};
     QTest::newRow("absent") << "" << QStringList{"p1", "p2", "p3", "p4", "p5"};
 }
 
@@ -256,6 +257,11 @@ void tst_CxImageDCMQueries::textsInTheirCharacterSet_data()
                                            << QString("Thörax") << QString("Müller");
     QTest::newRow("Cyrillic, converted") << QByteArray("ISO_IR 144") << QByteArray("\xBC\xD0\xE0\xD8\xEF") << QByteArray("\xBC\xD0\xE0\xD8\xEF^A")
                                          << QString("Мария") << QString("Мария");
+    // Padding spaces go: around a text, after a name, in the first of two values
+    QTest::newRow("padded") << QByteArray("ISO_IR 100") << QByteArray("  Th\xF6rax   \\Abdomen") << QByteArray("M\xFCller   \\Other")
+                            << QString("Thörax") << QString("Müller");
+    QTest::newRow("padded, code extensions") << QByteArray("\\ISO 2022 IR 87") << QByteArray(" \x1b$B6;It\x1b(B   \\CT")
+                                             << QByteArray("\x1b$B;3ED\x1b(B   \\Yamada") << QString("胸部") << QString("山田");
 }
 
 void tst_CxImageDCMQueries::textsInTheirCharacterSet()

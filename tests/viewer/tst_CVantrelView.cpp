@@ -166,6 +166,8 @@ private slots:
 
     void fillsOverlayTexts_data();
     void fillsOverlayTexts();
+    void cornerTextsInTheFilesCharacterSet_data();
+    void cornerTextsInTheFilesCharacterSet();
     void hidesTheCornerTextsWithTheHeaderSwitch();
     void drawsScalesFromBothSpacings();
     void drawsNoScales_data();
@@ -830,6 +832,57 @@ void tst_CVantrelView::fillsOverlayTexts()
     QCOMPARE(view->m_strAccessionNo, QStringLiteral("ACC9"));
     QCOMPARE(view->m_strModality, QStringLiteral("CT"));
     QCOMPARE(view->m_bPixelSpacingKnown, BYTE(1));
+}
+
+// The corner texts read the file's texts in the character set it names: Latin-9 (ISO 8859-15)
+// in each character in which it differs from Latin-1, and a Japanese name in code extensions
+void tst_CVantrelView::cornerTextsInTheFilesCharacterSet_data()
+{
+    QTest::addColumn<QByteArray>("characterSet");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<QString>("shownDescription");
+    const struct { char byte; const char16_t* character; } latin9[] = {
+        {'\xa4', u"\u20ac"}, {'\xa6', u"\u0160"}, {'\xa8', u"\u0161"}, {'\xb4', u"\u017d"},
+        {'\xb8', u"\u017e"}, {'\xbc', u"\u0152"}, {'\xbd', u"\u0153"}, {'\xbe', u"\u0178"},
+    };
+    for (const auto& c : latin9) {
+        const QString character = QString::fromUtf16(c.character);
+        QTest::addRow("ISO_IR 203 %s", qPrintable(character)) << QByteArray("ISO_IR 203")
+            << QByteArray("Ab") + c.byte + "cd^Ef" << QByteArray("Th") + c.byte + "rax"
+            << "Ab" + character + "cd, Ef" << "Th" + character + "rax";
+    }
+    QTest::newRow("ISO 2022 IR 87") << QByteArray("ISO 2022 IR 6\\ISO 2022 IR 87")
+                                    << QByteArray("\x1b$BI~It\x1b(B^\x1b$BH~:i\x1b(B=Hattori^Misaki")
+                                    << QByteArray("\x1b$B%]!<%k\x1b(B") << QString::fromUtf8("\u670d\u90e8, \u7f8e\u54b2")
+                                    << QString::fromUtf8("\u30dd\u30fc\u30eb");
+    // Bytes of "\" and "=" inside characters of two bytes (本 is 0x4B 0x5C, 十 0x3D 0x3D) divide
+    // neither values nor the name's components
+    QTest::newRow("ISO 2022 IR 87, delimiter bytes inside characters") << QByteArray("\\ISO 2022 IR 87")
+        << QByteArray("\x1b$B;3K\\\x1b(B^\x1b$B==OB;R\x1b(B") << QByteArray("\x1b$B;3K\\\x1b(B CT")
+        << QString::fromUtf8("\u5c71\u672c, \u5341\u548c\u5b50") << QString::fromUtf8("\u5c71\u672c CT");
+}
+
+void tst_CVantrelView::cornerTextsInTheFilesCharacterSet()
+{
+    QFETCH(QByteArray, characterSet);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, description);
+    QFETCH(QString, shownName);
+    QFETCH(QString, shownDescription);
+    ImageRecipe recipe = Small(ImagePreset::Ct);
+    recipe.patientName = name.toStdString();
+    recipe.studyDescription = description.toStdString();
+    recipe.extra.push_back({0x0008, 0x0005, characterSet.toStdString()});
+    ViewerTestStudy study(m_dir.path());
+    CImageInfo* image = study.AddImage(study.AddSeries("CT"), recipe);
+    QVERIFY(image);
+    auto view = NewView(QSize(300, 300));
+    ShowImage(*view, study, image);
+    view->DrawImageInfoOverlay();
+    QCOMPARE(view->m_strPatientName, shownName);
+    QCOMPARE(view->m_strStudyDescription, shownDescription);
 }
 
 void tst_CVantrelView::hidesTheCornerTextsWithTheHeaderSwitch()

@@ -94,6 +94,8 @@ bool ReadSpacing(DcmItem& item, const DcmTagKey& tag, double values[2])
 class CPresentationStateHandler::State
 {
 public:
+    explicit State(CPresentationStateHandler::TextDecoder decoder) : m_pDecoder(decoder) {}
+
     /// The part of the selected image that DISPLAY units span, in image pixels: left and top
     /// edge, width and height.
     struct Area
@@ -124,7 +126,13 @@ public:
         for (size_t i = 0; i < m_reader.getNumberOfGraphicLayers(); ++i)
             if (const char* layer = m_reader.getGraphicLayerName(i))
                 m_layers.insert(layer);
-        m_bConvert = m_charset.selectCharacterSet(dataset).good();
+        if (m_pDecoder) {
+            OFString set;
+            dataset.findAndGetOFStringArray(DCM_SpecificCharacterSet, set, OFFalse);
+            m_characterSet = QByteArray(set.c_str(), int(set.length()));
+        } else {
+            m_bConvert = m_charset.selectCharacterSet(dataset).good();
+        }
         return true;
     }
 
@@ -181,6 +189,8 @@ public:
     {
         if (!text)
             return QString();
+        if (m_pDecoder)
+            return m_pDecoder(QByteArray(text), m_characterSet);
         OFString converted;
         if (m_bConvert && m_charset.convertString(text, converted).good())
             return QString::fromUtf8(converted.c_str(), int(converted.length()));
@@ -253,6 +263,8 @@ private:
     std::unordered_set<std::string> m_referenced;
     std::set<std::string, std::less<>> m_layers;
     std::string m_uid;
+    CPresentationStateHandler::TextDecoder m_pDecoder = nullptr;
+    QByteArray m_characterSet; ///< of the state, for m_pDecoder
     DcmSpecificCharacterSet m_charset;
     bool m_bConvert = false;
 };
@@ -487,7 +499,7 @@ CPresentationStateHandler::Result CPresentationStateHandler::ApplyPresentationSt
                                                                                    const QString& tag, CFont* pTextFont)
 {
     Result result;
-    State state;
+    State state(m_pTextDecoder);
     if (!dataset || !state.Read(*dataset))
         return result;
     for (const ImageDescription& image : images) {

@@ -5,6 +5,7 @@
 // no image is opened beyond its header.
 
 // Qt
+#include <QByteArray>
 #include <QString>
 
 // std
@@ -54,8 +55,15 @@ public:
     /// A read presentation state; used inside the import only.
     class State;
 
+    /// Decodes the bytes of a text value in a Specific Character Set (its values joined by
+    /// "\\"). Thread safe.
+    using TextDecoder = QString (*)(const QByteArray& text, const QByteArray& characterSet);
+
     CPresentationStateHandler();
     virtual ~CPresentationStateHandler();
+
+    /// The decoder of the states' texts; without one, the toolkit converts them.
+    void SetTextDecoder(TextDecoder decoder) { m_pTextDecoder = decoder; }
     CPresentationStateHandler(const CPresentationStateHandler&) = delete;
     CPresentationStateHandler& operator=(const CPresentationStateHandler&) = delete;
 
@@ -84,4 +92,6 @@ private:
     void ImportTextLayer(State& state, const ImageDescription& image, const QString& tag, CFont* pTextFont, Result& result);
     void ImportEllipseLayer(State& state, const ImageDescription& image, const QString& tag, CFont* pTextFont, Result& result);
     void ImportWindowCenterLayer(State& state, const ImageDescription& image, Result& result);
+
+    TextDecoder m_pTextDecoder = nullptr;
 };

@@ -3,6 +3,7 @@
 // Orvane
 #include "annotation/CShapeCollection.h"
 #include "state/CAppState.h"
+#include "study/DicomText.h"
 #include "study/CStudyInfo.h"
 #include "study/IStudyChildFrame.h"
 #include "study/IStudyGrid.h"
@@ -18,7 +19,17 @@ IStudyGrid* ViewGridFrame()
     return child ? child->GetViewGridFrame() : nullptr;
 }
 
+QString DecodeText(const QByteArray& text, const QByteArray& characterSet)
+{
+    return DicomText::Decode(text.constData(), std::size_t(text.size()), OFString(characterSet.constData()));
+}
+
 } // namespace
+
+CPresentationStateImport::CPresentationStateImport()
+{
+    m_handler.SetTextDecoder(&DecodeText);
+}
 
 void CPresentationStateImport::DescribeStudy(const CStudyInfo* study)
 {

@@ -17,6 +17,9 @@ class CStudyInfo;
 class CPresentationStateImport : public IPresentationStateImport
 {
 public:
+    /// The states' texts are decoded as the study's other texts are.
+    CPresentationStateImport();
+
     /// Applies the state at `path` to the study of `firstImage`: its shapes go to the end of
     /// the grid frame's shape array (none without a grid frame), its windows to the series
     /// (marked as chosen). The study's image headers are read at the first call for a study.

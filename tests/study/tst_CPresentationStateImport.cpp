@@ -26,6 +26,9 @@
 #include "study/CStudyInfo.h"
 #include "study/CStudyList.h"
 #include "study/DicomCodecs.h"
+#include "study/IStudyChildFrame.h"
+#include "study/IStudyGrid.h"
+#include "study/IStudyMainWindow.h"
 #include "tools/fixtures/DicomDirFixtures.h"
 #include "viewer/CMyFrameWnd.h"
 #include "viewer/CVantrelView.h"
@@ -62,6 +65,23 @@ int GreenPixels(const QImage& image)
         }
     return count;
 }
+
+// A main window whose grid only keeps the shapes it is given.
+class ShapeGrid : public IStudyGrid, public IStudyChildFrame, public IStudyMainWindow
+{
+public:
+    void ForgetLayout() override {}
+    void SetSeriesLayout(BYTE) override {}
+    void DisplaySingleFrame() override {}
+    void AddShape(std::unique_ptr<CShapeCollection> shape) override { shapes.push_back(std::move(shape)); }
+    IStudyToolBar* GetToolView() override { return nullptr; }
+    IThumbnailRun* GetThumbnailRun() override { return nullptr; }
+    IStudyGrid* GetViewGridFrame() override { return this; }
+    QWidget* GetWindow() override { return nullptr; }
+    IStudyChildFrame* MDIGetActive() override { return this; }
+
+    std::vector<std::unique_ptr<CShapeCollection>> shapes;
+};
 
 } // namespace
 
@@ -119,6 +139,54 @@ private slots:
         study.m_lstSeries[1]->GetWindow(&width, &centre);
         QCOMPARE(width, 400.0f);
         QCOMPARE(centre, 40.0f);
+    }
+
+    // The states' texts are read in their character set as the study's other texts are: also
+    // where the toolkit refuses the set (Latin-9) or does not follow its code extensions
+    void decodesTextsAsTheStudysOtherTexts_data()
+    {
+        QTest::addColumn<QByteArray>("characterSet");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Latin-9") << QByteArray("ISO_IR 203") << QByteArray("Ab\xa4" "cd \xbc\xbe") << QStringLiteral(u"Ab€cd ŒŸ");
+        QTest::newRow("Japanese") << QByteArray("\\ISO 2022 IR 87") << QByteArray("\x1b$BI~It\x1b(B CT")
+                                  << QStringLiteral(u"服部 CT");
+        QTest::newRow("Latin-1") << QByteArray("ISO_IR 100") << QByteArray("Caf\xe9") << QStringLiteral(u"Café");
+    }
+    void decodesTextsAsTheStudysOtherTexts()
+    {
+        QFETCH(QByteArray, characterSet);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        CStudyInfo study;
+        auto series = std::make_unique<CSeriesInfo>();
+        series->m_pStudy = &study;
+        auto image = std::make_unique<CImageInfo>();
+        ImageRecipe recipe = *CtPixels();
+        recipe.sopInstanceUid = NewUid();
+        image->m_strFilePath = m_tmp.filePath(QStringLiteral("text-%1.dcm").arg(QTest::currentDataTag()));
+        QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, image->m_strFilePath), QString());
+        image->SetSOPInstanceUID(QString::fromStdString(recipe.sopInstanceUid));
+        image->m_pSeries = series.get();
+        image->m_pStudy = &study;
+        series->m_lstImages.push_back(std::move(image));
+        study.m_lstSeries.push_back(std::move(series));
+        PsImageRef ref{recipe.sopClassUid, recipe.sopInstanceUid, NewUid(), 96, 128};
+        PresentationStateData ps;
+        ps.images = {ref};
+        ps.layers = {{"TEXT", 1, ""}};
+        ps.annotations = {{"TEXT", {0}, {}, {PsText(bytes.toStdString(), {1, 1}, {60, 10})}}};
+        ps.specificCharacterSet = characterSet.toStdString();
+        const QString path = m_tmp.filePath(QStringLiteral("text-ps-%1.dcm").arg(QTest::currentDataTag()));
+        QCOMPARE(WritePresentationState(ps, path), QString());
+
+        ShapeGrid grid;
+        IStudyMainWindow* before = SetStudyMainWindow(&grid);
+        CPresentationStateImport import;
+        import.LoadPresentationState(QFile::encodeName(path).constData(), study.GetFirstImage(), QStringLiteral("1"));
+        SetStudyMainWindow(before);
+        QCOMPARE(grid.shapes.size(), std::size_t(1));
+        QCOMPARE(grid.shapes[0]->GetText(), expected);
     }
 
     // Image A's record names another UID than its file; B is not referenced; J is JPEG

@@ -86,6 +86,10 @@ public:
     /// Milliseconds a pane stays still before it gives back the full-size pixels of a large
     /// picture, keeping only the part it shows at the size shown.
     static constexpr int kGiveBackMs = 1000;
+    /// That rest as it is now: kGiveBackMs unless a test set another (0 or less: kGiveBackMs
+    /// again). UI thread.
+    static int GiveBackMs();
+    static void SetGiveBackMs(int ms);
     /// Keeps the part of a large picture the pane showed at its last paint, at the size shown,
     /// and frees the full-size pictures' pixels (the view's and the document's), which are
     /// rendered again when anything needs them. Nothing while a button is held, a loop plays,

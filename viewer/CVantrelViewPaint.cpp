@@ -148,8 +148,24 @@ const QImage* CVantrelView::ShownPicture(ViewPaintCache& cache, const QRect& des
     cache.paintedDestination = destination;
     cache.paintedArea = area;
     cache.nPaintedGeneration = picture.GetGeneration();
-    m_giveBackTimer.start(kGiveBackMs, this);
+    m_giveBackTimer.start(GiveBackMs(), this);
     return nullptr;
+}
+
+namespace {
+
+int g_nGiveBackMs = CVantrelView::kGiveBackMs;
+
+} // namespace
+
+int CVantrelView::GiveBackMs()
+{
+    return g_nGiveBackMs;
+}
+
+void CVantrelView::SetGiveBackMs(int ms)
+{
+    g_nGiveBackMs = ms > 0 ? ms : kGiveBackMs;
 }
 
 void CVantrelView::GiveBackFullPictures()

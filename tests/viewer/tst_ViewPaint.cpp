@@ -3,8 +3,9 @@
 // filled black, the bitmap stretched into it pixel by pixel (nearest pixel), the shapes of the
 // image, the scales, the rubber band, the pane frame and the corner texts laid out afresh. Zoom
 // in and out, pans past every edge, turns and flips, the overlay on and off, shapes drawn and
-// hidden, the rubber band of a drag, the reduced picture of a held button, and repaints after
-// each change of a window drag.
+// hidden, the rubber band of a drag, the reduced picture of a held button, repaints after
+// each change of a window drag, and every change made to a large picture once the pane was
+// still and kept only the part it shows.
 
 // Qt
 #include <QFile>
@@ -14,6 +15,7 @@
 
 // std
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,6 +32,9 @@
 #include "tests/viewer/ShownStudy.h"
 #include "tests/viewer/ViewerTestStudy.h"
 #include "state/ToolState.h"
+#include "toolpanes/COrientationTools.h"
+#include "toolpanes/CToolView.h"
+#include "tools/fixtures/FixtureCommon.h"
 #include "tools/fixtures/ImageFixtures.h"
 #include "viewer/CMyFrameWnd.h"
 #include "viewer/CVantrelDoc.h"
@@ -247,6 +252,20 @@ ImageRecipe Recipe(const QString& kind)
         recipe.rows = 1603;
         return recipe;
     }
+    if (kind == QLatin1String("largergb")) {
+        ImageRecipe recipe = Preset(ImagePreset::Rgb);
+        recipe.columns = 1203;
+        recipe.rows = 1001;
+        return recipe;
+    }
+    if (kind == QLatin1String("tall")) {
+        // Narrower than a pane of a 1 x 2 grid: shown between a left and a right margin
+        ImageRecipe recipe = Preset(ImagePreset::Cr);
+        recipe.content = Content::Phantom;
+        recipe.columns = 801;
+        recipe.rows = 1601;
+        return recipe;
+    }
     if (kind == QLatin1String("large")) {
         ImageRecipe recipe = Preset(ImagePreset::Cr);
         recipe.content = Content::Phantom;
@@ -289,6 +308,25 @@ void DrawShapes(CVantrelView* view)
     SetDefaultToolState();
 }
 
+// A click on a button of the tool bar or a panel, and the command it posted
+void Click(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// A button of the orientation panel (0 anticlockwise, 1 clockwise, 2 flip horizontal, 3 flip
+// vertical), clicked as the user does
+void ClickOrientation(ShownStudy& shown, int index)
+{
+    CToolView* bar = shown.ToolBar();
+    if (!bar->m_pOrientationPopup)
+        Click(&bar->m_btnOrientation);
+    auto* panel = qobject_cast<COrientationTools*>(bar->m_pOrientationPopup.data());
+    QVERIFY(panel);
+    Click(panel->m_apButtons[std::size_t(index)]);
+}
+
 } // namespace
 
 class tst_ViewPaint : public QObject
@@ -308,10 +346,17 @@ private slots:
     void givenBackPictureRendersAgainAsItWas_data();
     void givenBackPictureRendersAgainAsItWas();
     void pictureThatCannotComeBackShowsNone();
+    void changeMadeAtRestIsShown_data();
+    void changeMadeAtRestIsShown();
 
 private:
+    // A file of `recipe` under `name`, written at its first use only: pictures of millions of
+    // pixels take seconds to write. Its path and SOP Instance UID; empty when it can't be written.
+    std::pair<QString, QString> WrittenOnce(const QString& name, ImageRecipe recipe);
+
     std::unique_ptr<DicomCodecs> m_codecs;
     QTemporaryDir m_dir;
+    QHash<QString, std::pair<QString, QString>> m_written;
 };
 
 void tst_ViewPaint::initTestCase()
@@ -331,6 +376,7 @@ void tst_ViewPaint::init()
 void tst_ViewPaint::cleanup()
 {
     ClearToolState();
+    CVantrelView::SetGiveBackMs(CVantrelView::kGiveBackMs);
 }
 
 void tst_ViewPaint::paneMatchesTheReference_data()
@@ -593,6 +639,144 @@ void tst_ViewPaint::pictureThatCannotComeBackShowsNone()
     view->m_pDicomImage->DestroyImageObject();
     Zoom(view, 0.3f);
     QCOMPARE(Shown(*view).pixel(centre), qRgb(0, 0, 0));
+}
+
+void tst_ViewPaint::changeMadeAtRestIsShown_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("change");
+    // Shown in a pane of a 1 x 2 grid at less than half their pixels, also zoomed to cover it
+    for (const char* kind : {"large", "largergb"})
+        for (const char* change : {"reset", "flip", "turn", "invert", "window", "zoom", "page"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(kind, change))) << QString::fromLatin1(kind)
+                                                                                << QString::fromLatin1(change);
+    // Narrower than its pane: the part kept lies right of a margin, under the shapes drawn on it
+    QTest::newRow("tall shapes") << QStringLiteral("tall") << QStringLiteral("shapes");
+}
+
+// Two panes of consecutive images, each left still until it keeps only the part it shows; then
+// a change made in the selected pane and repeated in the other: both show the changed picture,
+// and still again, keep it where it lay
+void tst_ViewPaint::changeMadeAtRestIsShown()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, change);
+    CVantrelView::SetGiveBackMs(20);
+    ShownStudy shown(m_dir.path());
+    const bool colour = kind == QLatin1String("largergb");
+    CSeriesInfo* series = shown.Study().AddSeries(colour ? "US" : "CR");
+    // Two pictures of one size that differ; the second page shows them the other way round
+    ImageRecipe other = Recipe(kind);
+    other.content = Content::Phantom;
+    other.slicePosition = 0.6;
+    const std::pair<QString, QString> files[] = {WrittenOnce(kind, Recipe(kind)),
+                                                 WrittenOnce(kind + QStringLiteral("-other"), other)};
+    for (int i : {0, 1, 1, 0}) {
+        QVERIFY(!files[i].first.isEmpty());
+        QVERIFY(shown.Study().AddRecord(series, files[i].first, files[i].second));
+    }
+    QVERIFY(shown.Show(2));
+    shown.Grid()->OnCommand(ID_FRAME_LAYOUT1X2);
+    CVantrelView* left = shown.Grid()->GetPane(0, 0);
+    CVantrelView* right = shown.Grid()->GetPane(0, 1);
+    QVERIFY(left && right);
+    QTRY_VERIFY_WITH_TIMEOUT(left->isVisible() && right->isVisible(), 5000);
+    QVERIFY(left->m_bSelected);
+    const std::array<CVantrelView*, 2> panes = {left, right};
+    const auto destination = [](CVantrelView* pane) {
+        return QRect(pane->m_ptPanOffset - pane->GetScrollPosition(), pane->GetTotalDeviceSize());
+    };
+    const auto name = [&](int pane, const char* step) {
+        return QStringLiteral("%1-%2-%3-%4").arg(kind, change).arg(pane).arg(QLatin1String(step));
+    };
+    const auto rest = [&] {
+        for (CVantrelView* pane : panes)
+            Shown(*pane);
+        return QTest::qWaitFor(
+            [&] {
+                return std::all_of(panes.begin(), panes.end(), [](CVantrelView* pane) {
+                    return pane->m_pDisplayImage && pane->m_pDisplayImage->IsDeferred();
+                });
+            },
+            100 * CVantrelView::GiveBackMs());
+    };
+
+    const std::array<QImage, 2> first = {Shown(*left), Shown(*right)};
+    QVERIFY(left->m_pDisplayImage->GetQImage() != right->m_pDisplayImage->GetQImage()); // two pictures
+    QVERIFY(kind != QLatin1String("tall") || destination(left).left() > 0);
+    if (change == QLatin1String("reset"))
+        ClickOrientation(shown, 3); // something to reset
+    // Zoomed in until the picture covers the pane: the next step changes where it lies, not
+    // the part of the pane it covers
+    const auto covers = [&] { return destination(left).contains(left->rect()); };
+    for (int step = 0; change == QLatin1String("zoom") && !covers() && step < 50; ++step)
+        QTest::keyClick(left, Qt::Key_Plus, Qt::KeypadModifier);
+    QVERIFY(change != QLatin1String("zoom") || covers());
+    std::array<QImage, 2> before = {Shown(*left), Shown(*right)};
+    QVERIFY(rest());
+    // Still, each pane shows the part it keeps as it showed the full picture
+    for (int i = 0; i < 2; ++i) {
+        const QString difference = Difference(Shown(*panes[i]), before[i], name(i, "still"));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    CImageInfo* shownImages[] = {left->m_pImage, right->m_pImage};
+    if (change == QLatin1String("reset"))
+        Click(&shown.ToolBar()->m_btnReset);
+    if (change == QLatin1String("flip"))
+        ClickOrientation(shown, 3);
+    if (change == QLatin1String("turn"))
+        ClickOrientation(shown, 1);
+    if (change == QLatin1String("invert"))
+        Click(&shown.ToolBar()->m_btnInvert);
+    if (change == QLatin1String("window")) {
+        const QPoint start(left->width() / 2, left->height() / 2);
+        Press(left, start);
+        Move(left, start + QPoint(40, -30));
+        Release(left, start + QPoint(80, -60));
+        QVERIFY(left->GetDocument()->m_fWindowWidth != left->GetDocument()->m_fDefaultWindowWidth);
+    }
+    if (change == QLatin1String("zoom"))
+        QTest::keyClick(left, Qt::Key_Plus, Qt::KeypadModifier);
+    if (change == QLatin1String("page")) {
+        QTest::keyClick(left, Qt::Key_Down);
+        QVERIFY(left->m_pImage != shownImages[0] && right->m_pImage != shownImages[1]);
+    }
+    if (change == QLatin1String("shapes")) {
+        DrawShapes(left);
+        QVERIFY(!shown.Grid()->m_arrShapes.empty());
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        CVantrelView& pane = *panes[i];
+        COMPARE_PANE(pane, name(i, "changed"));
+        // Reset brings back the picture first shown (8-bit colour comes back through the
+        // default window's table, a level off the toolkit's output in places)
+        if (change == QLatin1String("reset") && !colour) {
+            const QString difference = Difference(Shown(pane), first[i], name(i, "first"));
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
+        before[i] = Shown(pane);
+    }
+    QVERIFY(rest());
+    for (int i = 0; i < 2; ++i) {
+        CVantrelView& pane = *panes[i];
+        const QString difference = Difference(Shown(pane), before[i], name(i, "still-again"));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        COMPARE_PANE(pane, name(i, "still-again"));
+    }
+}
+
+std::pair<QString, QString> tst_ViewPaint::WrittenOnce(const QString& name, ImageRecipe recipe)
+{
+    if (!m_written.contains(name)) {
+        recipe.sopInstanceUid = NewUid();
+        const QString path = m_dir.filePath(QStringLiteral("once-%1.dcm").arg(name));
+        if (!WriteImage(recipe, Syntax::ExplicitLittle, path).isEmpty())
+            return {};
+        m_written.insert(name, {path, QString::fromStdString(recipe.sopInstanceUid)});
+    }
+    return m_written.value(name);
 }
 
 QTEST_MAIN(tst_ViewPaint)

@@ -59,7 +59,11 @@ void CImageButton::paintEvent(QPaintEvent*)
     try {
         QPainter painter(this);
         m_rcClient = RECT{0, 0, width(), height()};
-        const CxImage* image = m_nState == 1 ? m_pImgPressed : m_nState == 2 ? m_pImgHover : m_pImgNormal;
+        // Disabled, it shows its normal picture whatever its state (the pointer reaches it still)
+        const CxImage* image = !isEnabled()   ? m_pImgNormal
+                               : m_nState == 1 ? m_pImgPressed
+                               : m_nState == 2 ? m_pImgHover
+                                               : m_pImgNormal;
         if (image)
             image->Draw2(&painter, 0, 0, m_rcClient.Width(), m_rcClient.Height());
     } catch (...) {
@@ -107,6 +111,14 @@ void CImageButton::leaveEvent(QEvent* event)
 {
     OnMouseLeave();
     QWidget::leaveEvent(event);
+}
+
+void CImageButton::changeEvent(QEvent* event)
+{
+    // Enabled again under the resting pointer, it lights up as if the pointer had just come
+    if (event->type() == QEvent::EnabledChange && isEnabled() && underMouse())
+        OnMouseHover();
+    QWidget::changeEvent(event);
 }
 
 void CImageButton::OnMouseHover()

@@ -81,6 +81,13 @@ QList<int> Checked(const CToolView& bar)
     return checked;
 }
 
+// The window shows exactly this picture over the button
+bool ShowsOnScreen(CImageButton& button, const CxImage* picture)
+{
+    return OnScreen(&button).convertToFormat(QImage::Format_RGB32)
+        == picture->GetQImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // A standalone bar that records its hooks
 class RecordingToolView : public CToolView
 {
@@ -374,10 +381,17 @@ private slots:
         QVERIFY(shown.Show());
         shown.ToolBar()->EnableProbeButton(!enabled);
         Click(&shown.ToolBar()->m_btnReset);
-        QCOMPARE(shown.ToolBar()->m_btnProbe.isEnabled(), enabled);
-        // A disabled Probe button takes no click
-        Click(&shown.ToolBar()->m_btnProbe);
+        CImageButton& probe = shown.ToolBar()->m_btnProbe;
+        QCOMPARE(probe.isEnabled(), enabled);
+        // Under the resting pointer a disabled Probe button keeps its normal picture
+        QTest::mouseMove(&probe, probe.rect().center());
+        QTRY_VERIFY(ShowsOnScreen(probe, enabled ? probe.m_pImgHover : probe.m_pImgNormal));
+        // and takes no click
+        QSignalSpy commands(&probe, &CImageButton::Command);
+        Click(&probe);
+        QCOMPARE(commands.count(), enabled ? 1 : 0);
         QCOMPARE(g_bProbeMode != 0, enabled);
+        QTRY_VERIFY(ShowsOnScreen(probe, enabled ? probe.m_pImgPressed : probe.m_pImgNormal));
     }
 
     // The press filter: text entries end and the panels of other buttons hide

@@ -3,6 +3,11 @@
 // filter, the hooks, Reset, Study List and Exit, and what the panes show after a tool change.
 
 // Qt
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTreeWidget>
 #include <QtTest>
 
 // std
@@ -14,7 +19,9 @@
 #include "app/PaneSizes.h"
 #include "platform/CxImage.h"
 #include "res/resource.h"
+#include "controls/CIconButton.h"
 #include "study/CSeriesInfo.h"
+#include "study/CStudyList.h"
 #include "study/DicomCodecs.h"
 #include "tests/app/FrameUnderTest.h"
 #include "tests/viewer/OnScreen.h"
@@ -86,6 +93,38 @@ bool ShowsOnScreen(CImageButton& button, const CxImage* picture)
 {
     return OnScreen(&button).convertToFormat(QImage::Format_RGB32)
         == picture->GetQImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Runs xdotool on the display of this process with `args`; its output in `out`. Bounded.
+bool XDoTool(const QStringList& args, QByteArray* out = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), args);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return false;
+    }
+    if (out)
+        *out = tool.readAllStandardOutput().trimmed();
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// A real click of the X server's pointer on the middle of `w`
+bool ClickOnScreen(const QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    return XDoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The X server shows all of `w` where it lies, over every other window
+bool ShownOnTop(QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    const QImage screen =
+        w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(QImage::Format_RGB32);
+    return screen == w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // A standalone bar that records its hooks
@@ -462,17 +501,110 @@ private slots:
         QCOMPARE(bar->calls.last(), QStringLiteral("erase"));
     }
 
-    void studyListShowsTheDialogAgain()
+    // The Study List shown again takes the keyboard: the active window, its list with the keys,
+    // so that Enter presses Load and Escape hides it, whatever had the keys before
+    void studyListTakesTheKeyboard_data()
     {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("hidden, the view with the keys") << "hidden";
+        QTest::newRow("hidden after Cancel had the keys") << "cancel";
+        QTest::newRow("open behind the active main window") << "open";
+    }
+
+    void studyListTakesTheKeyboard()
+    {
+        QFETCH(QString, before);
         ShownStudy shown(m_dir.path());
         CSeriesInfo* series = shown.Study().AddSeries("CT");
         QVERIFY(shown.Study().AddImage(series, Preset(ImagePreset::Ct)));
+        QVERIFY(shown.Show());
+        CStudyList& list = shown.Study().m_list;
+        if (before == QLatin1String("cancel")) {
+            list.show();
+            list.m_btnCancel->setFocus();
+            list.hide();
+        } else if (before == QLatin1String("open")) {
+            list.show();
+        }
+        QWidget* main = shown.Frame().Frame();
+        main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), main);
+        shown.View()->setFocus();
         theApp.m_bImagesLoaded = 0; // no guard: also before a study
-        QVERIFY(shown.Study().m_list.isHidden());
+
         Click(&shown.ToolBar()->m_btnStudyList);
-        QVERIFY(shown.Study().m_list.isVisible());
+        QVERIFY(list.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&list));
+        QVERIFY(list.m_listStudies->hasFocus());
         QCOMPARE(Checked(*shown.ToolBar()), QList<int>{TB_WINDOWLEVEL});
-        shown.Study().m_list.hide();
+        // Keys as the window system hands them to the active window
+        QSignalSpy load(list.m_btnLoad, &QPushButton::clicked);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        QCOMPARE(load.count(), 1);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        QVERIFY(list.isHidden());
+    }
+
+    // The same with the X server's own pointer and keys, whether the window manager gives a
+    // window the keys when it is mapped, refuses them, or there is none; also for the list
+    // shown at start-up. Run in a child process on a display of its own; skipped where Xvfb,
+    // xdotool or openbox is missing.
+    void studyListTakesTheKeyboardOnAnXDisplay_data()
+    {
+        QTest::addColumn<QString>("focusNew");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button, openbox") << "yes" << "button";
+        QTest::newRow("button, openbox, new windows left without the keys") << "no" << "button";
+        QTest::newRow("button, no window manager") << "" << "button";
+        QTest::newRow("button, no window manager, the list open under the main window") << "" << "open";
+        QTest::newRow("start-up, openbox, new windows left without the keys") << "no" << "start-up";
+        QTest::newRow("start-up, no window manager") << "" << "start-up";
+    }
+
+    void studyListTakesTheKeyboardOnAnXDisplay()
+    {
+        QFETCH(QString, focusNew);
+        QFETCH(QString, how);
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            RunOnAnXDisplay(focusNew);
+            return;
+        }
+        ShownStudy shown(m_dir.path());
+        CSeriesInfo* series = shown.Study().AddSeries("CT");
+        QVERIFY(shown.Study().AddImage(series, Preset(ImagePreset::Ct)));
+        QVERIFY(shown.Show());
+        CStudyList& list = shown.Study().m_list;
+        QWidget* main = shown.Frame().Frame();
+        QVERIFY(QTest::qWaitForWindowExposed(main, 10000));
+        if (how == QLatin1String("start-up")) {
+            // The DICOMDIR read, with other than one study
+            list.m_bDicomdirRead = TRUE;
+            list.OnLoadData();
+        } else {
+            if (how == QLatin1String("open")) {
+                list.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&list, 10000));
+                main->raise();
+                QTRY_VERIFY_WITH_TIMEOUT(!ShownOnTop(&list), 5000);
+            }
+            // The user clicks into the image, then on the Study List button
+            QVERIFY(ClickOnScreen(shown.View()));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), main, 5000);
+            QVERIFY(ClickOnScreen(&shown.ToolBar()->m_btnStudyList));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(list.isVisible(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&list), 5000);
+        QVERIFY(list.m_listStudies->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(ShownOnTop(&list), 5000);
+        // The X server sends the keys to the dialog
+        QByteArray focus;
+        QVERIFY(XDoTool({QStringLiteral("getwindowfocus")}, &focus));
+        QCOMPARE(focus.toULongLong(), quint64(list.winId()));
+        QSignalSpy load(list.m_btnLoad, &QPushButton::clicked);
+        QVERIFY(XDoTool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_COMPARE_WITH_TIMEOUT(load.count(), 1, 5000);
+        QVERIFY(XDoTool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QTRY_VERIFY_WITH_TIMEOUT(list.isHidden(), 5000);
     }
 
     void exitClosesTheMainWindow()
@@ -548,6 +680,80 @@ private slots:
     }
 
 private:
+    // Starts Xvfb and, unless `focusNew` is empty, openbox with that focusNew setting, and runs
+    // this test's current row in a child process on that display. Every wait is bounded.
+    void RunOnAnXDisplay(const QString& focusNew)
+    {
+        QStringList needed = {QStringLiteral("Xvfb"), QStringLiteral("xdotool")};
+        if (!focusNew.isEmpty())
+            needed << QStringLiteral("openbox");
+        QStringList missing;
+        for (const QString& program : needed)
+            if (QStandardPaths::findExecutable(program).isEmpty())
+                missing << program;
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing.join(QStringLiteral(", ")) + QStringLiteral(" missing")));
+
+        // A display of its own: Xvfb writes the number it took
+        QProcess server;
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(server.waitForStarted(10000));
+        QDeadlineTimer deadline(10000);
+        while (!server.canReadLine() && !deadline.hasExpired())
+            server.waitForReadyRead(int(deadline.remainingTime()));
+        QVERIFY2(server.canReadLine(), "Xvfb gave no display");
+        const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+        QProcess manager;
+        QTemporaryDir config;
+        if (!focusNew.isEmpty()) {
+            QFile rc(config.filePath(QStringLiteral("rc.xml")));
+            QVERIFY(rc.open(QIODevice::WriteOnly));
+            rc.write(QStringLiteral("<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><focus><focusNew>%1"
+                                    "</focusNew></focus></openbox_config>\n")
+                         .arg(focusNew)
+                         .toUtf8());
+            rc.close();
+            manager.setProcessEnvironment(environment);
+            manager.start(QStringLiteral("openbox"), {QStringLiteral("--config-file"), rc.fileName()});
+            QVERIFY(manager.waitForStarted(10000));
+            // It manages the display once it answers for its desktops
+            QProcess probe;
+            probe.setProcessEnvironment(environment);
+            QDeadlineTimer managed(10000);
+            bool running = false;
+            while (!running && !managed.hasExpired()) {
+                probe.start(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")});
+                running = probe.waitForFinished(5000) && probe.exitCode() == 0;
+                if (!running)
+                    QThread::msleep(50);
+            }
+            QVERIFY2(running, "openbox does not manage the display");
+        }
+
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                                 QString::fromLatin1(QTest::currentDataTag()))});
+        QVERIFY(child.waitForStarted(10000));
+        const bool ended = child.waitForFinished(90000);
+        if (!ended)
+            child.kill();
+        const QByteArray output = child.readAll();
+        QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        // The row ran there and passed (not skipped)
+        const QByteArray passed = QByteArray("PASS   : tst_CToolView::") + QTest::currentTestFunction() + '('
+            + QTest::currentDataTag() + ')';
+        QVERIFY2(output.contains(passed), output.constData());
+    }
+
     std::unique_ptr<DicomCodecs> m_codecs;
     QTemporaryDir m_dir;
 };

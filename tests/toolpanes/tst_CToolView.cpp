@@ -5,21 +5,23 @@
 // Qt
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTreeWidget>
 #include <QtTest>
 
 // std
+#include <cstdio>
 #include <memory>
 
 // Orvane
 #include "annotation/CShapeLine.h"
 #include "app/COstrevanApp.h"
 #include "app/PaneSizes.h"
+#include "controls/CIconButton.h"
 #include "platform/CxImage.h"
 #include "res/resource.h"
-#include "controls/CIconButton.h"
 #include "study/CSeriesInfo.h"
 #include "study/CStudyList.h"
 #include "study/DicomCodecs.h"
@@ -694,8 +696,15 @@ private:
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing.join(QStringLiteral(", ")) + QStringLiteral(" missing")));
 
-        // A display of its own: Xvfb writes the number it took
         QProcess server;
+        QProcess manager;
+        const auto stop = qScopeGuard([&] {
+            for (QProcess* process : {&manager, &server}) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        });
+        // A display of its own: Xvfb writes the number it took
         server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"),
                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -709,7 +718,6 @@ private:
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
-        QProcess manager;
         QTemporaryDir config;
         if (!focusNew.isEmpty()) {
             QFile rc(config.filePath(QStringLiteral("rc.xml")));
@@ -747,11 +755,13 @@ private:
         if (!ended)
             child.kill();
         const QByteArray output = child.readAll();
-        QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
         // The row ran there and passed (not skipped)
         const QByteArray passed = QByteArray("PASS   : tst_CToolView::") + QTest::currentTestFunction() + '('
             + QTest::currentDataTag() + ')';
-        QVERIFY2(output.contains(passed), output.constData());
+        if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !output.contains(passed)) {
+            std::fputs(output.constData(), stderr); // its report, whole
+            QFAIL(ended ? "the row failed on the X display (its report above)" : "the row did not end within 90 s");
+        }
     }
 
     std::unique_ptr<DicomCodecs> m_codecs;

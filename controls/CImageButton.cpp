@@ -59,7 +59,8 @@ void CImageButton::paintEvent(QPaintEvent*)
     try {
         QPainter painter(this);
         m_rcClient = RECT{0, 0, width(), height()};
-        // Disabled, it shows its normal picture whatever its state (the pointer reaches it still)
+        // Disabled, it shows its normal picture whatever its state; the pointer still sets the
+        // hover state, so that it lights up when enabled again under the pointer
         const CxImage* image = !isEnabled()   ? m_pImgNormal
                                : m_nState == 1 ? m_pImgPressed
                                : m_nState == 2 ? m_pImgHover
@@ -111,14 +112,6 @@ void CImageButton::leaveEvent(QEvent* event)
 {
     OnMouseLeave();
     QWidget::leaveEvent(event);
-}
-
-void CImageButton::changeEvent(QEvent* event)
-{
-    // Enabled again under the resting pointer, it lights up as if the pointer had just come
-    if (event->type() == QEvent::EnabledChange && isEnabled() && underMouse())
-        OnMouseHover();
-    QWidget::changeEvent(event);
 }
 
 void CImageButton::OnMouseHover()

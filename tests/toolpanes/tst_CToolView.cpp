@@ -699,9 +699,13 @@ private:
         QProcess server;
         QProcess manager;
         const auto stop = qScopeGuard([&] {
+            // Ended as asked, so that Xvfb takes its display's lock and socket with it
             for (QProcess* process : {&manager, &server}) {
-                process->kill();
-                process->waitForFinished(5000);
+                process->terminate();
+                if (!process->waitForFinished(5000)) {
+                    process->kill();
+                    process->waitForFinished(5000);
+                }
             }
         });
         // A display of its own: Xvfb writes the number it took
@@ -728,20 +732,27 @@ private:
                          .toUtf8());
             rc.close();
             manager.setProcessEnvironment(environment);
+            manager.setProcessChannelMode(QProcess::MergedChannels);
             manager.start(QStringLiteral("openbox"), {QStringLiteral("--config-file"), rc.fileName()});
             QVERIFY(manager.waitForStarted(10000));
             // It manages the display once it answers for its desktops
             QProcess probe;
             probe.setProcessEnvironment(environment);
-            QDeadlineTimer managed(10000);
+            probe.setProcessChannelMode(QProcess::MergedChannels);
+            QDeadlineTimer managed(30000);
             bool running = false;
+            QByteArray said;
             while (!running && !managed.hasExpired()) {
                 probe.start(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")});
                 running = probe.waitForFinished(5000) && probe.exitCode() == 0;
+                said = probe.readAll();
                 if (!running)
                     QThread::msleep(50);
             }
-            QVERIFY2(running, "openbox does not manage the display");
+            QVERIFY2(running, qPrintable(QStringLiteral("openbox does not manage %1 (state %2): %3 / %4")
+                                             .arg(display)
+                                             .arg(int(manager.state()))
+                                             .arg(QString::fromLocal8Bit(manager.readAll()), QString::fromLocal8Bit(said))));
         }
 
         QProcess child;

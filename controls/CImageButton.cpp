@@ -59,7 +59,12 @@ void CImageButton::paintEvent(QPaintEvent*)
     try {
         QPainter painter(this);
         m_rcClient = RECT{0, 0, width(), height()};
-        const CxImage* image = m_nState == 1 ? m_pImgPressed : m_nState == 2 ? m_pImgHover : m_pImgNormal;
+        // Disabled, it shows its normal picture whatever its state; the pointer still sets the
+        // hover state, so that it lights up when enabled again under the pointer
+        const CxImage* image = !isEnabled()   ? m_pImgNormal
+                               : m_nState == 1 ? m_pImgPressed
+                               : m_nState == 2 ? m_pImgHover
+                                               : m_pImgNormal;
         if (image)
             image->Draw2(&painter, 0, 0, m_rcClient.Width(), m_rcClient.Height());
     } catch (...) {

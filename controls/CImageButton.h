@@ -12,7 +12,8 @@
 class CxImage;
 
 /// A skinned push or toggle button. Draws nothing but its picture: no frame, text or focus mark;
-/// a state without a picture shows what lies beneath. UI thread only.
+/// a state without a picture shows what lies beneath. A disabled button takes no hover, press
+/// or click and shows its normal picture, whatever its state. UI thread only.
 class CImageButton : public QWidget
 {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
     CxImage* m_pImgNormal = nullptr;  ///< picture of the normal state, owned
     CxImage* m_pImgHover = nullptr;   ///< picture while the pointer rests on an unchecked button, owned
     CxImage* m_pImgPressed = nullptr; ///< picture of the pressed state, also while checked, owned
-    int m_nState = 0;                 ///< the picture painted: 0 normal, 1 pressed, 2 hover
+    int m_nState = 0;                 ///< the picture painted while enabled: 0 normal, 1 pressed, 2 hover
     RECT m_rcClient{};                ///< client rectangle, refreshed by every paint
     BOOL m_bTracking = FALSE;         ///< the pointer is being followed for hover and leave
     BOOL m_bChecked = FALSE;          ///< the toggle button is checked

@@ -163,6 +163,22 @@ void CStudyList::CenterWindow()
         move(screen->geometry().center() - rect().center());
 }
 
+void CStudyList::ShowActive()
+{
+    if (!isVisible()) {
+        show();
+        CenterWindow();
+    }
+    raise();
+    // A window manager gives a mapped window the keys only if it chooses to, and without one
+    // nothing does: the activation is asked for
+    activateWindow();
+    m_listStudies->setFocus(Qt::ActiveWindowFocusReason);
+    // A button that had the keys when the dialog was hidden gets no focus-out now: Load is the
+    // default again, as for any key in the list
+    m_btnLoad->setDefault(true);
+}
+
 void CStudyList::InitListColumns()
 {
     // Report view: one row per study, whole rows selected, one at a time, never sorted
@@ -323,7 +339,7 @@ void CStudyList::OnLoadData()
         } else {
             // Nothing loads until the user picks a row
             ShowLoadingText(false);
-            show();
+            ShowActive();
         }
         if (m_bDicomdirRead && m_bBrokenLinks) {
             // Said once, over what was read: the list, or the only study it opened. The build

@@ -47,6 +47,11 @@ public:
     BOOL Create(int templateId, QWidget* parent);
     /// Centres the dialog on its screen.
     void CenterWindow();
+    /// Shows the dialog (centred when it was hidden), raised as the active window with the
+    /// keyboard in the study list, so that Enter loads the selected row and Escape hides it.
+    /// The window manager is asked to activate it, also where a window shown on its own would
+    /// not get the keys.
+    void ShowActive();
 
     // --- The dialog (UI thread) ----------------------------------------------------------
 
@@ -55,7 +60,7 @@ public:
     BOOL OnInitDialog();
     /// The end notice of the loading thread: a DICOMDIR that could not be read is said so in a
     /// message and the dialog stays hidden; the only study is loaded at once without showing
-    /// the dialog; otherwise (none or several) the dialog is shown. A DICOMDIR with broken
+    /// the dialog; otherwise (none or several) the dialog is shown active (ShowActive). A DICOMDIR with broken
     /// record links is then said to be damaged, once, over the list or the study it opened.
     /// Then emits dicomDirLoaded.
     void OnLoadData();

@@ -495,11 +495,9 @@ void CToolView::OnEllipse()
 
 void CToolView::OnStudyList()
 {
-    CStudyList* list = theApp.m_pStudyListDlg;
-    if (list && !list->isVisible()) {
-        list->show();
-        list->CenterWindow();
-    }
+    // Also when it is open behind the main window: the list takes the keys
+    if (CStudyList* list = theApp.m_pStudyListDlg)
+        list->ShowActive();
 }
 
 void CToolView::OnExit()

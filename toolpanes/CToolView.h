@@ -73,7 +73,8 @@ public:
     void OnDrawLinear();
     void OnDrawLineAngle();
     void OnEllipse();
-    /// Shows the Study List dialog again, centred (also before a study is shown).
+    /// Shows the Study List dialog again, centred, as the active window with the keyboard in its
+    /// list (also before a study is shown, and when it is open behind the main window).
     void OnStudyList();
     /// Closes the main window: the ordered shut-down.
     void OnExit();

@@ -25,6 +25,13 @@ QRgb Picture(const CxImage* image)
     return Centre(image->GetQImage());
 }
 
+// The whole button shows exactly this picture
+bool ShowsPicture(CImageButton& button, const CxImage* image)
+{
+    return button.grab().toImage().convertToFormat(QImage::Format_RGB32)
+        == image->GetQImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class tst_CImageButton : public QObject
@@ -41,6 +48,9 @@ private slots:
     void postsTwoCommandsPerDoubleClick();
     void releaseAwayFromTheButtonStillPosts();
     void commandArrivesAfterTheRelease();
+    void disabledButtonShowsItsNormalPicture_data();
+    void disabledButtonShowsItsNormalPicture();
+    void enabledAgainUnderThePointerLightsUp();
 };
 
 void tst_CImageButton::resamplesPicturesToItsSize_data()
@@ -202,6 +212,88 @@ void tst_CImageButton::commandArrivesAfterTheRelease()
     delete button;
     QTest::qWait(20);
     QCOMPARE(spy.count(), 0);
+}
+
+// When the button is disabled, against what the pointer and the owner did to it before
+void tst_CImageButton::disabledButtonShowsItsNormalPicture_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("pointer comes to rest on it") << "";
+    QTest::newRow("disabled while hovered") << "hover";
+    QTest::newRow("disabled while held down") << "hold";
+    QTest::newRow("disabled while checked") << "check";
+}
+
+void tst_CImageButton::disabledButtonShowsItsNormalPicture()
+{
+    QFETCH(QString, before);
+    QWidget top;
+    top.resize(200, 100);
+    CImageButton button(1144, &top);
+    button.setGeometry(50, 30, 40, 40);
+    button.SetImages(309, 310, 308);
+    button.m_bToggle = TRUE;
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    QSignalSpy spy(&button, &CImageButton::Command);
+    const QPoint middle(20, 20);
+    if (before == QLatin1String("hover")) {
+        QTest::mouseMove(&button, middle);
+        QTRY_VERIFY(ShowsPicture(button, button.m_pImgHover));
+    } else if (before == QLatin1String("hold")) {
+        QTest::mouseMove(&button, middle);
+        QTest::mousePress(&button, Qt::LeftButton, {}, middle);
+    } else if (before == QLatin1String("check")) {
+        button.m_bChecked = TRUE;
+        button.m_nState = 1;
+        QVERIFY(ShowsPicture(button, button.m_pImgPressed));
+    }
+    button.setEnabled(false);
+    QVERIFY(ShowsPicture(button, button.m_pImgNormal));
+
+    // The pointer rests on it, moves over it, presses and releases: still the normal picture
+    QTest::mouseMove(&button, middle);
+    QTest::mouseMove(&button, middle + QPoint(3, 2));
+    QVERIFY(ShowsPicture(button, button.m_pImgNormal));
+    if (before == QLatin1String("hold")) {
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, middle);
+    } else {
+        QTest::mousePress(&button, Qt::LeftButton, {}, middle);
+        QVERIFY(ShowsPicture(button, button.m_pImgNormal));
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, middle);
+    }
+    QVERIFY(ShowsPicture(button, button.m_pImgNormal));
+    // No click, also once the queue has run
+    QTest::qWait(20);
+    QCOMPARE(spy.count(), 0);
+    // Enabled again under the pointer: the owner's check shows again, else the hover picture
+    button.setEnabled(true);
+    QVERIFY(ShowsPicture(button, before == QLatin1String("check") ? button.m_pImgPressed : button.m_pImgHover));
+}
+
+// Disabled before the pointer came, it lights up when enabled under it, and clicks again
+void tst_CImageButton::enabledAgainUnderThePointerLightsUp()
+{
+    QWidget top;
+    top.resize(200, 100);
+    CImageButton button(1144, &top);
+    button.setGeometry(50, 30, 40, 40);
+    button.SetImages(309, 310, 308);
+    button.setEnabled(false);
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    QTest::mouseMove(&button, QPoint(20, 20));
+    QVERIFY(ShowsPicture(button, button.m_pImgNormal));
+    button.setEnabled(true);
+    QVERIFY(ShowsPicture(button, button.m_pImgHover));
+    QSignalSpy spy(&button, &CImageButton::Command);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_COMPARE(spy.count(), 1);
+    // Away from it, then enabled: normal
+    button.setEnabled(false);
+    QTest::mouseMove(&top, QPoint(5, 5));
+    button.setEnabled(true);
+    QVERIFY(ShowsPicture(button, button.m_pImgNormal));
 }
 
 QTEST_MAIN(tst_CImageButton)

@@ -3,20 +3,29 @@
 // filter, the hooks, Reset, Study List and Exit, and what the panes show after a tool change.
 
 // Qt
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QThread>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QtTest>
 
 // std
+#include <cstdio>
 #include <memory>
 
 // Orvane
 #include "annotation/CShapeLine.h"
 #include "app/COstrevanApp.h"
 #include "app/PaneSizes.h"
+#include "controls/CIconButton.h"
 #include "platform/CxImage.h"
 #include "res/resource.h"
 #include "study/CSeriesInfo.h"
+#include "study/CStudyList.h"
 #include "study/DicomCodecs.h"
 #include "tests/app/FrameUnderTest.h"
 #include "tests/viewer/OnScreen.h"
@@ -81,6 +90,45 @@ QList<int> Checked(const CToolView& bar)
             checked << i;
     }
     return checked;
+}
+
+// The window shows exactly this picture over the button
+bool ShowsOnScreen(CImageButton& button, const CxImage* picture)
+{
+    return OnScreen(&button).convertToFormat(QImage::Format_RGB32)
+        == picture->GetQImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Runs xdotool on the display of this process with `args`; its output in `out`. Bounded.
+bool XDoTool(const QStringList& args, QByteArray* out = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), args);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return false;
+    }
+    if (out)
+        *out = tool.readAllStandardOutput().trimmed();
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// A real click of the X server's pointer on the middle of `w`
+bool ClickOnScreen(const QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    return XDoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The X server shows all of `w` where it lies, over every other window
+bool ShownOnTop(QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    const QImage screen =
+        w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(QImage::Format_RGB32);
+    return screen == w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // A standalone bar that records its hooks
@@ -432,10 +480,17 @@ private slots:
         QVERIFY(shown.Show());
         shown.ToolBar()->EnableProbeButton(!enabled);
         Click(&shown.ToolBar()->m_btnReset);
-        QCOMPARE(shown.ToolBar()->m_btnProbe.isEnabled(), enabled);
-        // A disabled Probe button takes no click
-        Click(&shown.ToolBar()->m_btnProbe);
+        CImageButton& probe = shown.ToolBar()->m_btnProbe;
+        QCOMPARE(probe.isEnabled(), enabled);
+        // Under the resting pointer a disabled Probe button keeps its normal picture
+        QTest::mouseMove(&probe, probe.rect().center());
+        QTRY_VERIFY(ShowsOnScreen(probe, enabled ? probe.m_pImgHover : probe.m_pImgNormal));
+        // and takes no click
+        QSignalSpy commands(&probe, &CImageButton::Command);
+        Click(&probe);
+        QCOMPARE(commands.count(), enabled ? 1 : 0);
         QCOMPARE(g_bProbeMode != 0, enabled);
+        QTRY_VERIFY(ShowsOnScreen(probe, enabled ? probe.m_pImgPressed : probe.m_pImgNormal));
     }
 
     // The press filter: text entries end and the panels of other buttons hide
@@ -506,17 +561,110 @@ private slots:
         QCOMPARE(bar->calls.last(), QStringLiteral("erase"));
     }
 
-    void studyListShowsTheDialogAgain()
+    // The Study List shown again takes the keyboard: the active window, its list with the keys,
+    // so that Enter presses Load and Escape hides it, whatever had the keys before
+    void studyListTakesTheKeyboard_data()
     {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("hidden, the view with the keys") << "hidden";
+        QTest::newRow("hidden after Cancel had the keys") << "cancel";
+        QTest::newRow("open behind the active main window") << "open";
+    }
+
+    void studyListTakesTheKeyboard()
+    {
+        QFETCH(QString, before);
         ShownStudy shown(m_dir.path());
         CSeriesInfo* series = shown.Study().AddSeries("CT");
         QVERIFY(shown.Study().AddImage(series, Preset(ImagePreset::Ct)));
+        QVERIFY(shown.Show());
+        CStudyList& list = shown.Study().m_list;
+        if (before == QLatin1String("cancel")) {
+            list.show();
+            list.m_btnCancel->setFocus();
+            list.hide();
+        } else if (before == QLatin1String("open")) {
+            list.show();
+        }
+        QWidget* main = shown.Frame().Frame();
+        main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), main);
+        shown.View()->setFocus();
         theApp.m_bImagesLoaded = 0; // no guard: also before a study
-        QVERIFY(shown.Study().m_list.isHidden());
+
         Click(&shown.ToolBar()->m_btnStudyList);
-        QVERIFY(shown.Study().m_list.isVisible());
+        QVERIFY(list.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&list));
+        QVERIFY(list.m_listStudies->hasFocus());
         QCOMPARE(Checked(*shown.ToolBar()), QList<int>{TB_WINDOWLEVEL});
-        shown.Study().m_list.hide();
+        // Keys as the window system hands them to the active window
+        QSignalSpy load(list.m_btnLoad, &QPushButton::clicked);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        QCOMPARE(load.count(), 1);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        QVERIFY(list.isHidden());
+    }
+
+    // The same with the X server's own pointer and keys, whether the window manager gives a
+    // window the keys when it is mapped, refuses them, or there is none; also for the list
+    // shown at start-up. Run in a child process on a display of its own; skipped where Xvfb,
+    // xdotool or openbox is missing.
+    void studyListTakesTheKeyboardOnAnXDisplay_data()
+    {
+        QTest::addColumn<QString>("focusNew");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button, openbox") << "yes" << "button";
+        QTest::newRow("button, openbox, new windows left without the keys") << "no" << "button";
+        QTest::newRow("button, no window manager") << "" << "button";
+        QTest::newRow("button, no window manager, the list open under the main window") << "" << "open";
+        QTest::newRow("start-up, openbox, new windows left without the keys") << "no" << "start-up";
+        QTest::newRow("start-up, no window manager") << "" << "start-up";
+    }
+
+    void studyListTakesTheKeyboardOnAnXDisplay()
+    {
+        QFETCH(QString, focusNew);
+        QFETCH(QString, how);
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            RunOnAnXDisplay(focusNew);
+            return;
+        }
+        ShownStudy shown(m_dir.path());
+        CSeriesInfo* series = shown.Study().AddSeries("CT");
+        QVERIFY(shown.Study().AddImage(series, Preset(ImagePreset::Ct)));
+        QVERIFY(shown.Show());
+        CStudyList& list = shown.Study().m_list;
+        QWidget* main = shown.Frame().Frame();
+        QVERIFY(QTest::qWaitForWindowExposed(main, 10000));
+        if (how == QLatin1String("start-up")) {
+            // The DICOMDIR read, with other than one study
+            list.m_bDicomdirRead = TRUE;
+            list.OnLoadData();
+        } else {
+            if (how == QLatin1String("open")) {
+                list.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&list, 10000));
+                main->raise();
+                QTRY_VERIFY_WITH_TIMEOUT(!ShownOnTop(&list), 5000);
+            }
+            // The user clicks into the image, then on the Study List button
+            QVERIFY(ClickOnScreen(shown.View()));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), main, 5000);
+            QVERIFY(ClickOnScreen(&shown.ToolBar()->m_btnStudyList));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(list.isVisible(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&list), 5000);
+        QVERIFY(list.m_listStudies->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(ShownOnTop(&list), 5000);
+        // The X server sends the keys to the dialog
+        QByteArray focus;
+        QVERIFY(XDoTool({QStringLiteral("getwindowfocus")}, &focus));
+        QCOMPARE(focus.toULongLong(), quint64(list.winId()));
+        QSignalSpy load(list.m_btnLoad, &QPushButton::clicked);
+        QVERIFY(XDoTool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_COMPARE_WITH_TIMEOUT(load.count(), 1, 5000);
+        QVERIFY(XDoTool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QTRY_VERIFY_WITH_TIMEOUT(list.isHidden(), 5000);
     }
 
     void exitClosesTheMainWindow()
@@ -592,6 +740,99 @@ private slots:
     }
 
 private:
+    // Starts Xvfb and, unless `focusNew` is empty, openbox with that focusNew setting, and runs
+    // this test's current row in a child process on that display. Every wait is bounded.
+    void RunOnAnXDisplay(const QString& focusNew)
+    {
+        QStringList needed = {QStringLiteral("Xvfb"), QStringLiteral("xdotool")};
+        if (!focusNew.isEmpty())
+            needed << QStringLiteral("openbox");
+        QStringList missing;
+        for (const QString& program : needed)
+            if (QStandardPaths::findExecutable(program).isEmpty())
+                missing << program;
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing.join(QStringLiteral(", ")) + QStringLiteral(" missing")));
+
+        QProcess server;
+        QProcess manager;
+        const auto stop = qScopeGuard([&] {
+            // Ended as asked, so that Xvfb takes its display's lock and socket with it
+            for (QProcess* process : {&manager, &server}) {
+                process->terminate();
+                if (!process->waitForFinished(5000)) {
+                    process->kill();
+                    process->waitForFinished(5000);
+                }
+            }
+        });
+        // A display of its own: Xvfb writes the number it took
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(server.waitForStarted(10000));
+        QDeadlineTimer deadline(10000);
+        while (!server.canReadLine() && !deadline.hasExpired())
+            server.waitForReadyRead(int(deadline.remainingTime()));
+        QVERIFY2(server.canReadLine(), "Xvfb gave no display");
+        const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+        QTemporaryDir config;
+        if (!focusNew.isEmpty()) {
+            QFile rc(config.filePath(QStringLiteral("rc.xml")));
+            QVERIFY(rc.open(QIODevice::WriteOnly));
+            rc.write(QStringLiteral("<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><focus><focusNew>%1"
+                                    "</focusNew></focus></openbox_config>\n")
+                         .arg(focusNew)
+                         .toUtf8());
+            rc.close();
+            manager.setProcessEnvironment(environment);
+            manager.setProcessChannelMode(QProcess::MergedChannels);
+            manager.start(QStringLiteral("openbox"), {QStringLiteral("--config-file"), rc.fileName()});
+            QVERIFY(manager.waitForStarted(10000));
+            // It manages the display once it answers for its desktops
+            QProcess probe;
+            probe.setProcessEnvironment(environment);
+            probe.setProcessChannelMode(QProcess::MergedChannels);
+            QDeadlineTimer managed(30000);
+            bool running = false;
+            QByteArray said;
+            while (!running && !managed.hasExpired()) {
+                probe.start(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")});
+                running = probe.waitForFinished(5000) && probe.exitCode() == 0;
+                said = probe.readAll();
+                if (!running)
+                    QThread::msleep(50);
+            }
+            QVERIFY2(running, qPrintable(QStringLiteral("openbox does not manage %1 (state %2): %3 / %4")
+                                             .arg(display)
+                                             .arg(int(manager.state()))
+                                             .arg(QString::fromLocal8Bit(manager.readAll()), QString::fromLocal8Bit(said))));
+        }
+
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                                 QString::fromLatin1(QTest::currentDataTag()))});
+        QVERIFY(child.waitForStarted(10000));
+        const bool ended = child.waitForFinished(90000);
+        if (!ended)
+            child.kill();
+        const QByteArray output = child.readAll();
+        // The row ran there and passed (not skipped)
+        const QByteArray passed = QByteArray("PASS   : tst_CToolView::") + QTest::currentTestFunction() + '('
+            + QTest::currentDataTag() + ')';
+        if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !output.contains(passed)) {
+            std::fputs(output.constData(), stderr); // its report, whole
+            QFAIL(ended ? "the row failed on the X display (its report above)" : "the row did not end within 90 s");
+        }
+    }
+
     std::unique_ptr<DicomCodecs> m_codecs;
     QTemporaryDir m_dir;
 };

@@ -1070,15 +1070,15 @@ void tst_CxImageDCM::tellsLackOfMemoryFromDamage_data()
     const qulonglong kMiB = 1024 * 1024;
     const QString memory = QStringLiteral("Not enough memory to show this image");
     const QString pixels = QStringLiteral("The pixel data could not be read");
-    // A 1024 x 1024 image of 16-bit values holds 2 MiB of pixels, its frames 1 MiB each
+    // A 1024 x 1024 image of 16-bit values holds 2 MiB of pixels, as does each of its frames
     QTest::newRow("sound, room for all of it") << "sound" << 64 * kMiB << false << QString();
     QTest::newRow("sound, no room for its pixels") << "sound" << kMiB << true << memory;
     QTest::newRow("sound, room for its pixels but not their conversion") << "sound" << 3 * kMiB << false << memory;
     QTest::newRow("sound JPEG, no room to decode it") << "jpeg" << kMiB << true << memory;
     // Its values no longer fit in 16 bits: the toolkit's new 32-bit copy throws when it finds no room
     QTest::newRow("sound CT whose rescale widens its values, no room for them") << "wide" << 5 * kMiB << false << memory;
-    QTest::newRow("sound multi-frame, no room for a frame") << "multi" << kMiB / 2 << true << memory;
-    QTest::newRow("sound multi-frame, room for a frame but not its conversion") << "multi" << 3 * kMiB / 2 << false << memory;
+    QTest::newRow("sound multi-frame, no room for a frame") << "multi" << kMiB << true << memory;
+    QTest::newRow("sound multi-frame, room for a frame but not its conversion") << "multi" << 3 * kMiB << false << memory;
     QTest::newRow("pixel data cut short") << "truncated" << kMiB << true << pixels;
     QTest::newRow("pixel data shorter than a frame") << "short" << kMiB << true << pixels;
     QTest::newRow("a high bit past the bits allocated") << "high-bit" << 3 * kMiB << true << pixels;
@@ -1099,7 +1099,7 @@ void tst_CxImageDCM::tellsLackOfMemoryFromDamage()
     ImageRecipe large = Preset(ImagePreset::Cr);
     large.columns = 1024;
     large.rows = 1024;
-    ImageRecipe frames = Preset(ImagePreset::MultiFrameGrey);
+    ImageRecipe frames = Preset(ImagePreset::Mr);
     frames.columns = 1024;
     frames.rows = 1024;
     frames.frames = 3;

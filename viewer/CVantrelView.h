@@ -190,7 +190,7 @@ public:
     /// Why the view's image shows no picture, as the one line the pane shows in its centre;
     /// empty when it shows one or the pane is empty. A picture that found no memory, also one
     /// given back that could not be rendered again, says so; one waiting to be loaded again
-    /// says that it is loading (when loading texts are shown).
+    /// says that it is loading.
     QString NoPictureText() const;
 
     // --- Drawing pipeline and overlay (CVantrelViewPaint.cpp) ------------------------------

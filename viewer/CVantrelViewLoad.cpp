@@ -233,8 +233,9 @@ QString CVantrelView::NoPictureText() const
         const bool lost = m_pDisplayImage && !m_pDisplayImage->IsValid();
         return lost && lackedMemory ? QString::fromLatin1(LoadFailure::kNotEnoughMemory) : QString();
     }
+    // Loaded again soon: the loading text, also once the study's load ended
     if (m_bLoadWaiting)
-        return ViewOverlay::EmptyPaneText(theApp.m_bEmptyViewText, theApp.m_bShowLoadingText);
+        return ViewOverlay::EmptyPaneText(true, true);
     const QString failure = m_pDicomImage ? m_pDicomImage->GetLoadFailure() : QString();
     if (!failure.isEmpty())
         return failure;

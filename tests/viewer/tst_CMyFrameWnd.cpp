@@ -178,8 +178,9 @@ int FillWithLittleMemory()
 {
     const DicomCodecs codecs;
     ClearToolState();
-    theApp.m_bEmptyViewText = 1;
-    theApp.m_bShowLoadingText = 1;
+    // As a load leaves them: empty panes say nothing
+    theApp.m_bEmptyViewText = 0;
+    theApp.m_bShowLoadingText = 0;
     theApp.m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
         IDR_TOLVANETYPE, QStringLiteral("\nTolvanel"), [] { return new CVantrelDoc; }, nullptr);
     const QString folder = qEnvironmentVariable(kFolderVariable);

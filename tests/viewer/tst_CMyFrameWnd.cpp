@@ -143,11 +143,15 @@ QString DrawnDiffers(CVantrelView* view, const QImage& expected)
 
 constexpr char kFolderVariable[] = "ORVANE_LOW_MEMORY_FOLDER";
 constexpr char kDamagedVariable[] = "ORVANE_LOW_MEMORY_DAMAGED"; // index of the pane whose file is cut short
+constexpr char kSeriesVariable[] = "ORVANE_LOW_MEMORY_SERIES";   // set: the series is shown from its thumbnail
 constexpr int kLargeSide = 1024;
 
-// The file of pane `i`: the one cut short for the damaged pane
+// The file of pane `i`: the one cut short for the damaged pane; with a damaged pane of -2, the
+// small image of the pane
 QString GridImagePath(const QString& folder, int i, int damaged)
 {
+    if (damaged == -2)
+        return QDir(folder).filePath(QStringLiteral("small%1.dcm").arg(i));
     return QDir(folder).filePath(i == damaged ? QStringLiteral("grid-cut.dcm") : QStringLiteral("grid%1.dcm").arg(i));
 }
 
@@ -170,7 +174,8 @@ bool WaitFor(Done done, int ms)
 }
 
 // The child's case: sixteen large CR images of one series, shown one pane each with the room
-// the test gave. Images are decoded one after another (no thread starts), so the panes that
+// the test gave, by the 4 x 4 layout command or, over a layout of small images, from the
+// series' thumbnail. Images are decoded one after another (no thread starts), so the panes that
 // find no room are the last ones. Checks that no sound file is blamed, that the panes waiting
 // for memory say they are loading, and then what each pane shows once none waits any more:
 // prints "RESULT <panes that waited> <panes shown> <panes short of memory>".
@@ -189,20 +194,31 @@ int FillWithLittleMemory()
     const QString memory = QStringLiteral("Not enough memory to show this image");
     const QString pixels = QStringLiteral("The pixel data could not be read");
 
+    const bool fromThumbnail = qEnvironmentVariableIsSet(kSeriesVariable);
+
     ViewerTestStudy study(folder);
+    CSeriesInfo* small = fromThumbnail ? study.AddSeries("CR") : nullptr;
     CSeriesInfo* series = study.AddSeries("CR");
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 16; ++i) {
+        if (small)
+            study.AddRecord(small, GridImagePath(folder, i, -2), QStringLiteral("1.2.826.0.1.76.%1").arg(i));
         study.AddRecord(series, GridImagePath(folder, i, damaged), QStringLiteral("1.2.826.0.1.77.%1").arg(i));
+    }
     GridUnderTest grid;
     // Panes of 200 x 150 each, with the gaps between them: every picture is drawn alike
     grid.host.resize(806, 606);
     grid.frame->setGeometry(0, 0, 806, 606);
     ShowNewStudy(grid.frame, study.SeriesKeys(), 2);
     LOW_MEMORY_CHECK(grid.frame->GetSingleView()->HasPicture(), QStringLiteral("the first image is not shown"));
+    if (fromThumbnail)
+        grid.frame->OnCommand(ID_FRAME_LAYOUT4X4);
 
     RefusedThreadStarts oneAfterAnother(0);
     LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
-    grid.frame->OnCommand(ID_FRAME_LAYOUT4X4);
+    if (fromThumbnail)
+        grid.frame->LoadSeriesIntoViews(series->GetImageAt(0)->m_strFilePath);
+    else
+        grid.frame->OnCommand(ID_FRAME_LAYOUT4X4);
     const std::vector<CVantrelView*> panes = grid.frame->GetPanes();
     LOW_MEMORY_CHECK(panes.size() == 16, QStringLiteral("%1 panes").arg(panes.size()));
     std::vector<bool> waited(16, false);
@@ -1000,12 +1016,14 @@ void tst_CMyFrameWnd::loadsPanesAgainOnceOthersGaveTheirPixelsBack_data()
     QTest::addColumn<qulonglong>("room"); // bytes the child may map besides what it holds
     QTest::addColumn<int>("damaged");     // the pane whose file is cut short; -1 none
     QTest::addColumn<bool>("all");        // every sound picture is shown in the end
+    QTest::addColumn<bool>("fromThumbnail"); // the series is shown over small images from its thumbnail
     // Each pane holds 3 MiB with its full pixels, 2 MiB once it gave them back; a load needs
     // 6 at its height. With 36 MiB the panes loaded again in a pass hold too much for the last
     // ones, which wait for the next rest
     const qulonglong kMiB = 1024 * 1024;
-    QTest::newRow("room for all once the panes rested") << 36 * kMiB << -1 << true;
-    QTest::newRow("room for some, a damaged file among them") << 24 * kMiB << 13 << false;
+    QTest::newRow("room for all once the panes rested") << 36 * kMiB << -1 << true << false;
+    QTest::newRow("room for some, a damaged file among them") << 24 * kMiB << 13 << false << false;
+    QTest::newRow("from the thumbnail, room for all once the panes rested") << 36 * kMiB << -1 << true << true;
 }
 
 // A 4 x 4 image layout of large sound images with less memory than all their full pixels take:
@@ -1017,6 +1035,7 @@ void tst_CMyFrameWnd::loadsPanesAgainOnceOthersGaveTheirPixelsBack()
     QFETCH(qulonglong, room);
     QFETCH(int, damaged);
     QFETCH(bool, all);
+    QFETCH(bool, fromThumbnail);
     if (LowMemoryChild::kSanitized)
         QSKIP("the address sanitizer maps the address space the room would bound");
     const QString folder = m_dir.filePath(QStringLiteral("little-memory"));
@@ -1028,11 +1047,19 @@ void tst_CMyFrameWnd::loadsPanesAgainOnceOthersGaveTheirPixelsBack()
             QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, GridImagePath(folder, i, -1)), QString());
     if (damaged >= 0 && !QFile::exists(GridImagePath(folder, damaged, damaged)))
         QCOMPARE(WriteTruncated(recipe, GridImagePath(folder, damaged, damaged)), QString());
+    ImageRecipe small = recipe;
+    small.columns = 64;
+    small.rows = 48;
+    for (int i = 0; fromThumbnail && i < 16; ++i)
+        if (!QFile::exists(GridImagePath(folder, i, -2)))
+            QCOMPARE(WriteImage(small, Syntax::ExplicitLittle, GridImagePath(folder, i, -2)), QString());
 
     QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kFolderVariable), folder);
     if (damaged >= 0)
         environment.insert(QString::fromLatin1(kDamagedVariable), QString::number(damaged));
+    if (fromThumbnail)
+        environment.insert(QString::fromLatin1(kSeriesVariable), QStringLiteral("1"));
     QByteArray output;
     const int code = LowMemoryChild::Run("fill", room, environment, 60000, &output);
     QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());

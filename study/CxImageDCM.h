@@ -83,9 +83,9 @@ public:
     /// not shown", "The pixel data could not be read", ...); empty after a load that showed one
     /// and before any load.
     QString GetLoadFailure() const { return m_strLoadFailure; }
-    /// Whether a load or a rendering since the last LoadDCM began made no picture for want of
-    /// memory (a load's text is then LoadFailure::kNotEnoughMemory): nothing was found wrong
-    /// with the file, and it may be shown once memory is free.
+    /// Whether the last load or rendering (a frame, a picture given back) made no picture for
+    /// want of memory (a load's text is then LoadFailure::kNotEnoughMemory): nothing was found
+    /// wrong with the file, and it may be shown once memory is free.
     bool LackedMemory() const { return m_bLackedMemory; }
 
     // --- Attribute queries (CxImageDCMQueries.cpp). A text query writes `text` only when the

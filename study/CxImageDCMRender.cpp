@@ -159,6 +159,9 @@ DicomImage* CxImageDCM::ImageForFrame(int frame)
 
     DicomImage* full = NewFrameImage(frame);
     if (!full || full->getStatus() != EIS_Normal) {
+        // A frame that found no room is not called damaged
+        if (full && ToolkitLackedMemory(full->getStatus(), frame))
+            m_bLackedMemory = true;
         delete full;
         return nullptr;
     }
@@ -198,6 +201,8 @@ bool CxImageDCM::Render(int frame, CxImage* target, bool colourWindow, int width
 {
     if (!target)
         return false;
+    // Only the last rendering tells why there is no picture
+    m_bLackedMemory = false;
     try {
         DicomImage* image = ImageForFrame(frame);
         if (!image || image->getStatus() != EIS_Normal)
@@ -239,6 +244,7 @@ CxImage::Restore CxImageDCM::RestoreOf(DicomImage* image, unsigned long local, b
             const bool other = monochrome && (nowCentre != windowCentre || nowWidth != windowWidth);
             if (other)
                 image->setWindow(windowCentre, windowWidth);
+            m_bLackedMemory = false;
             const bool done = RenderImage(image, local, &target, colourWindow, width, centre);
             if (other)
                 image->setWindow(nowCentre, nowWidth);

@@ -282,6 +282,33 @@ int FillWithLittleMemory()
     return 0;
 }
 
+// The child's case: the first frame of a large multi-frame image shown in the single view; with
+// the room the test gave, the Down key steps to the next frame, which finds no room. Checks what
+// the pane says.
+int StepFramesWithLittleMemory()
+{
+    const DicomCodecs codecs;
+    ClearToolState();
+    theApp.m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
+        IDR_TOLVANETYPE, QStringLiteral("\nTolvanel"), [] { return new CVantrelDoc; }, nullptr);
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    ViewerTestStudy study(folder);
+    study.AddRecord(study.AddSeries("MR"), QDir(folder).filePath(QStringLiteral("frames.dcm")), QStringLiteral("1.2.826.0.1.80"));
+    GridUnderTest grid;
+    ShowNewStudy(grid.frame, study.SeriesKeys(), 1);
+    theApp.m_bImagesLoaded = 1;
+    CVantrelView* view = grid.frame->GetSingleView();
+    LOW_MEMORY_CHECK(view && view->HasPicture() && view->m_nCurrentFrame == 0, QStringLiteral("the first frame is not shown"));
+
+    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
+    QTest::keyClick(view, Qt::Key_Down);
+    LOW_MEMORY_CHECK(view->m_nCurrentFrame == 1, QStringLiteral("frame %1").arg(view->m_nCurrentFrame + 1));
+    LOW_MEMORY_CHECK(!view->HasPicture(), QStringLiteral("the frame was shown"));
+    LOW_MEMORY_CHECK(view->NoPictureText() == QLatin1String("Not enough memory to show this image"), view->NoPictureText());
+    std::printf("RESULT told\n");
+    return 0;
+}
+
 } // namespace
 
 class tst_CMyFrameWnd : public QObject
@@ -317,6 +344,7 @@ private slots:
     void showsThePresentationStatesWindow();
     void loadsPanesAgainOnceOthersGaveTheirPixelsBack_data();
     void loadsPanesAgainOnceOthersGaveTheirPixelsBack();
+    void saysMemoryIsShortWhenAFrameStepFindsNoRoom();
 
 private:
     std::unique_ptr<DicomCodecs> m_codecs;
@@ -1078,12 +1106,33 @@ void tst_CMyFrameWnd::loadsPanesAgainOnceOthersGaveTheirPixelsBack()
     QCOMPARE(short_ == 0, all);
 }
 
+// A step to the next frame of a large multi-frame image with no room for it: the pane says memory
+// is short, not that the frame could not be read. In a child process.
+void tst_CMyFrameWnd::saysMemoryIsShortWhenAFrameStepFindsNoRoom()
+{
+    if (LowMemoryChild::kSanitized)
+        QSKIP("the address sanitizer maps the address space the room would bound");
+    const QString folder = m_dir.filePath(QStringLiteral("frames"));
+    QVERIFY(QDir().mkpath(folder));
+    ImageRecipe recipe = Preset(ImagePreset::Mr);
+    recipe.columns = kLargeSide;
+    recipe.rows = kLargeSide;
+    recipe.frames = 3;
+    QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, QDir(folder).filePath(QStringLiteral("frames.dcm"))), QString());
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kFolderVariable), folder);
+    QByteArray output;
+    const int code = LowMemoryChild::Run("step", 1024 * 1024, environment, 30000, &output);
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    QVERIFY2(output.contains("RESULT told"), output.constData());
+}
+
 int main(int argc, char* argv[])
 {
-    if (LowMemoryChild::Case() == "fill") {
+    if (LowMemoryChild::Case() == "fill" || LowMemoryChild::Case() == "step") {
         LowMemoryChild::StartAsViewer();
         QApplication application(argc, argv);
-        return FillWithLittleMemory();
+        return LowMemoryChild::Case() == "fill" ? FillWithLittleMemory() : StepFramesWithLittleMemory();
     }
     QApplication application(argc, argv);
     tst_CMyFrameWnd test;

@@ -244,6 +244,7 @@ void CMyFrameWnd::timerEvent(QTimerEvent* event)
 
 void CMyFrameWnd::LoadWaitingPanes()
 {
+    std::vector<WaitingLoad> waiting;
     try {
         m_loadAgainTimer.stop();
         // Thumbnails being made take memory too
@@ -259,7 +260,6 @@ void CMyFrameWnd::LoadWaitingPanes()
             view->GiveBackFullPictures();
         GiveBackFreedMemory();
 
-        std::vector<WaitingLoad> waiting;
         waiting.swap(m_waitingLoads);
         bool loaded = false;
         for (std::size_t i = 0; i < waiting.size(); ++i) {
@@ -285,6 +285,12 @@ void CMyFrameWnd::LoadWaitingPanes()
         }
     } catch (...) {
         ReportSystemError(GetLastError(), "CMyFrameWnd::LoadWaitingPanes");
+        // None goes on saying it is loading: each says why it shows no picture
+        for (const WaitingLoad& load : waiting)
+            if (CVantrelView* view = load.pView.data()) {
+                view->m_bLoadWaiting = false;
+                view->Invalidate(TRUE);
+            }
     }
 }
 

@@ -6,6 +6,8 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcerror.h>
+#include <dcmtk/dcmdata/dcfcache.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
@@ -22,9 +24,12 @@
 
 // std
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -249,6 +254,7 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
 {
     // 1. The previous file and its images. Until a picture is made, the pane says why none is
     m_strLoadFailure = QString::fromLatin1(LoadFailure::kFileUnreadable);
+    m_bLackedMemory = false;
     try {
         m_strFilePath = path ? QString::fromLocal8Bit(path) : QString();
         ReleaseFile();
@@ -267,7 +273,12 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
             return 0;
         // 2. Read the file; values longer than 4096 bytes are read when first needed
         m_pFileFormat = new DcmFileFormat;
-        if (m_pFileFormat->loadFile(path, EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect).bad()) {
+        const OFCondition read = m_pFileFormat->loadFile(path, EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect);
+        if (read == EC_MemoryExhausted) {
+            LoadLackedMemory();
+            return 0;
+        }
+        if (read.bad()) {
             // A file cut short in its pixels still names them
             DcmDataset* partial = m_pFileFormat->getDataset();
             if (partial && partial->tagExists(DCM_PixelData)) {
@@ -318,13 +329,25 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
             return 0;
         }
         m_bPerFrame = m_nFrames > 1;
-        if (!m_bPerFrame)
-            m_pDataset->loadAllDataIntoMemory();
+        if (!m_bPerFrame) {
+            // A pixel value that found no room would be read again by the toolkit, which then
+            // tells no more than that it could not convert it
+            const OFCondition loaded = m_pDataset->loadAllDataIntoMemory();
+            if (loaded == EC_MemoryExhausted) {
+                LoadLackedMemory();
+                return 0;
+            }
+            if (loaded.bad())
+                return 0;
+        }
         if (m_bPerFrame && DcmXfer(original).isEncapsulated()) {
             if (!DcmCodecList::canChangeCoding(original, EXS_LittleEndianExplicit))
                 return 0;
         } else {
-            if (m_pDataset->chooseRepresentation(EXS_LittleEndianExplicit, nullptr).bad())
+            const OFCondition decoded = m_pDataset->chooseRepresentation(EXS_LittleEndianExplicit, nullptr);
+            if (decoded == EC_MemoryExhausted)
+                LoadLackedMemory();
+            if (decoded.bad())
                 return 0;
             if (!m_pDataset->canWriteXfer(EXS_LittleEndianExplicit, EXS_Unknown))
                 return 0;
@@ -359,8 +382,13 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
             m_pDicomImage = new DicomImage(m_pFileFormat, m_pDataset->getCurrentXfer(), CIF_AcrNemaCompatibility, 0, 0);
             m_nImageFrame = 0;
         }
-        if (!m_pDicomImage || m_pDicomImage->getStatus() != EIS_Normal)
-            return 0; // nothing the toolkit can show (no pixel data, a frame it cannot decode)
+        if (!m_pDicomImage || m_pDicomImage->getStatus() != EIS_Normal) {
+            // Nothing the toolkit can show (no pixel data, a frame it cannot decode), unless it
+            // found no room for sound pixels
+            if (m_pDicomImage && ToolkitLackedMemory(m_pDicomImage->getStatus(), firstFrame))
+                LoadLackedMemory();
+            return 0;
+        }
         // The image now holds its own copy of a single frame: the data set's goes (the
         // element stays, empty, as the image refers to it), unless overlay planes read their
         // bits from it. Every later reader of pixel values reads the image or the file
@@ -369,6 +397,9 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
             if (m_pDataset->findAndGetElement(DCM_PixelData, pixels).good() && pixels)
                 pixels->clear();
         }
+    } catch (const std::bad_alloc&) {
+        LoadLackedMemory();
+        return 0;
     } catch (...) {
         ReportSystemError(GetLastError(), "CxImageDCM::LoadDCM");
         return 0;
@@ -381,6 +412,8 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
         ChooseWindow(bitsStored, bitsAllocated);
         if (m_pDicomImage->isMonochrome())
             ApplyWindow(m_dWindowCenter, m_dWindowWidth);
+    } catch (const std::bad_alloc&) {
+        ReportSystemError(ENOMEM, "CxImageDCM::LoadDCM"); // the rendering tells whether it matters
     } catch (...) {
         ReportSystemError(GetLastError(), "CxImageDCM::LoadDCM");
     }
@@ -393,10 +426,63 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
             m_strLoadFailure.clear();
             return 1;
         }
+        if (m_bLackedMemory)
+            LoadLackedMemory();
+    } catch (const std::bad_alloc&) {
+        LoadLackedMemory();
     } catch (...) {
         ReportSystemError(GetLastError(), "CxImageDCM::LoadDCM");
     }
     return 0;
+}
+
+void CxImageDCM::LoadLackedMemory()
+{
+    m_strLoadFailure = QString::fromLatin1(LoadFailure::kNotEnoughMemory);
+    m_bLackedMemory = true;
+    // The pixels read so far go: the header stays for the queries, the room for other images
+    DcmElement* pixels = nullptr;
+    if (m_pDataset && m_pDataset->findAndGetElement(DCM_PixelData, pixels).good() && pixels)
+        pixels->clear();
+    // The toolkit's own line may have named the pixels
+    ReportSystemError(ENOMEM, "CxImageDCM::LoadDCM");
+}
+
+bool CxImageDCM::ToolkitLackedMemory(int status, int frame) const
+{
+    if (status == EIS_MemoryFailure)
+        return true;
+    // The toolkit says only that it could not convert the pixels also when it found no room
+    // for them: the pixels are judged here
+    if (status != EIS_InvalidImage || !m_pDataset || frame < 0)
+        return false;
+    // A single frame was read into memory whole, uncompressed, and found a frame long
+    if (!m_bPerFrame)
+        return true;
+    // Frames read from the file one at a time: that frame is read and decoded here
+    DcmElement* element = nullptr;
+    if (m_pDataset->findAndGetElement(DCM_PixelData, element).bad() || !element)
+        return false;
+    auto* pixels = OFstatic_cast(DcmPixelData*, element);
+    Uint32 frameBytes = 0;
+    if (pixels->getUncompressedFrameSize(m_pDataset, frameBytes).bad() || frameBytes == 0
+        || std::uint64_t(frame) * frameBytes > 0xFFFFFFFFull)
+        return false;
+    // Decoders write an even number of bytes
+    const Uint32 bufferBytes = frameBytes + (frameBytes & 1);
+    const std::unique_ptr<Uint8[]> buffer(new (std::nothrow) Uint8[bufferBytes]);
+    if (!buffer)
+        return true;
+    DcmFileCache cache;
+    OFCondition read;
+    if (DcmXfer(m_pDataset->getCurrentXfer()).isEncapsulated()) {
+        Uint32 fragment = 0;
+        OFString colourModel;
+        read = pixels->getUncompressedFrame(m_pDataset, Uint32(frame), fragment, buffer.get(), bufferBytes, colourModel, &cache);
+    } else {
+        read = pixels->getPartialValue(buffer.get(), Uint32(frame) * frameBytes, frameBytes, &cache);
+    }
+    return read.good() || read == EC_MemoryExhausted;
 }
 
 int CxImageDCM::GetFrameCount()

@@ -83,6 +83,10 @@ public:
     /// not shown", "The pixel data could not be read", ...); empty after a load that showed one
     /// and before any load.
     QString GetLoadFailure() const { return m_strLoadFailure; }
+    /// Whether the last load or rendering (a frame, a picture given back) made no picture for
+    /// want of memory (a load's text is then LoadFailure::kNotEnoughMemory): nothing was found
+    /// wrong with the file, and it may be shown once memory is free.
+    bool LackedMemory() const { return m_bLackedMemory; }
 
     // --- Attribute queries (CxImageDCMQueries.cpp). A text query writes `text` only when the
     // attribute has a value; every query does nothing without a file.
@@ -172,6 +176,11 @@ private:
     int AvailableFrames(int declared) const;
     BOOL ReadNumber(const DcmTagKey& tag, double* value) const;
     BOOL ReadInt(const DcmTagKey& tag, int* value) const;
+    // The load made no picture for want of memory
+    void LoadLackedMemory();
+    // Whether the toolkit, which could not set up frame `frame` and says `status`, lacked only
+    // memory: it says so, or it could not convert pixels that read whole
+    bool ToolkitLackedMemory(int status, int frame) const;
 
     // Rendering (CxImageDCMRender.cpp)
     DicomImage* NewFrameImage(int frame) const;
@@ -205,4 +214,5 @@ private:
     double m_dToolkitWidth = 0.0;
     std::shared_ptr<char> m_pAlive = std::make_shared<char>(0); ///< gone with the object
     std::uint64_t m_nImageGeneration = 0; ///< changes whenever the images are released
+    bool m_bLackedMemory = false; ///< see LackedMemory()
 };

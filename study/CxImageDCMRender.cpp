@@ -18,10 +18,12 @@
 // std
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -172,6 +174,9 @@ DicomImage* CxImageDCM::ImageForFrame(int frame)
 
     DicomImage* full = NewFrameImage(frame);
     if (!full || full->getStatus() != EIS_Normal) {
+        // A frame that found no room is not called damaged
+        if (full && ToolkitLackedMemory(full->getStatus(), frame))
+            m_bLackedMemory = true;
         delete full;
         return nullptr;
     }
@@ -211,16 +216,24 @@ bool CxImageDCM::Render(int frame, CxImage* target, bool colourWindow, int width
 {
     if (!target)
         return false;
-    DicomImage* image = ImageForFrame(frame);
-    if (!image || image->getStatus() != EIS_Normal)
-        return false;
-    const unsigned long local = static_cast<unsigned long>(frame - m_nImageFrame);
-    if (!RenderImage(image, local, target, colourWindow, width, centre))
-        return false;
-    // The picture can be rendered again while this image stays: not a frame read on its own
-    if (!m_bPerFrame)
-        target->SetRestore(RestoreOf(image, local, colourWindow, width, centre));
-    return true;
+    // Only the last rendering tells why there is no picture
+    m_bLackedMemory = false;
+    try {
+        DicomImage* image = ImageForFrame(frame);
+        if (!image || image->getStatus() != EIS_Normal)
+            return false;
+        const unsigned long local = static_cast<unsigned long>(frame - m_nImageFrame);
+        if (!RenderImage(image, local, target, colourWindow, width, centre))
+            return false;
+        // The picture can be rendered again while this image stays: not a frame read on its own
+        if (!m_bPerFrame)
+            target->SetRestore(RestoreOf(image, local, colourWindow, width, centre));
+        return true;
+    } catch (const std::bad_alloc&) {
+        m_bLackedMemory = true;
+        ReportSystemError(ENOMEM, "CxImageDCM::Render");
+    }
+    return false;
 }
 
 CxImage::Restore CxImageDCM::RestoreOf(DicomImage* image, unsigned long local, bool colourWindow, int width, int centre)
@@ -246,10 +259,14 @@ CxImage::Restore CxImageDCM::RestoreOf(DicomImage* image, unsigned long local, b
             const bool other = monochrome && (nowCentre != windowCentre || nowWidth != windowWidth);
             if (other)
                 image->setWindow(windowCentre, windowWidth);
+            m_bLackedMemory = false;
             const bool done = RenderImage(image, local, &target, colourWindow, width, centre);
             if (other)
                 image->setWindow(nowCentre, nowWidth);
             return done;
+        } catch (const std::bad_alloc&) {
+            m_bLackedMemory = true;
+            ReportSystemError(ENOMEM, "CxImageDCM::RestoreOf");
         } catch (...) {
             ReportSystemError(GetLastError(), "CxImageDCM::RestoreOf");
         }
@@ -268,9 +285,12 @@ bool CxImageDCM::RenderImage(DicomImage* image, unsigned long local, CxImage* ta
     if (columns == 0 || rows == 0 || size != rowBytes * rows)
         return false;
 
-    // The toolkit writes straight into the picture's scan lines, red, green, blue for colour
-    if (!target->Prepare(DWORD(columns), DWORD(rows), monochrome ? 8 : 24))
+    // The toolkit writes straight into the picture's scan lines, red, green, blue for colour.
+    // The toolkit's sizes always make a picture: one that can't be made found no room
+    if (!target->Prepare(DWORD(columns), DWORD(rows), monochrome ? 8 : 24)) {
+        m_bLackedMemory = true;
         return false;
+    }
     BYTE* bits = target->GetBits();
     const std::size_t stride = target->GetRowBytes();
     std::array<BYTE, 256> table{};
@@ -283,6 +303,9 @@ bool CxImageDCM::RenderImage(DicomImage* image, unsigned long local, CxImage* ta
             return true;
     }
     if (!bits || !image->getOutputData(bits, size, 8, local, 0)) {
+        // The toolkit says when its output found no room; the image renders nothing from then on
+        if (image->getStatus() == EIS_MemoryFailure)
+            m_bLackedMemory = true;
         target->Destroy();
         return false;
     }

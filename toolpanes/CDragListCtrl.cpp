@@ -122,6 +122,17 @@ QListWidgetItem* CDragListCtrl::AddThumbnail(int nKeyIndex, const QImage& pictur
     return item;
 }
 
+QListWidgetItem* CDragListCtrl::SetThumbnail(int nKeyIndex, const QImage& picture, const QString& strLabel)
+{
+    QListWidgetItem* item = ItemOfKey(nKeyIndex);
+    if (!item)
+        return nullptr;
+    item->setIcon(QIcon(QPixmap::fromImage(picture)));
+    item->setText(strLabel);
+    item->setToolTip(strLabel.left(79));
+    return item;
+}
+
 QListWidgetItem* CDragListCtrl::ItemOfKey(int nKeyIndex) const
 {
     if (nKeyIndex < 0)

@@ -33,6 +33,8 @@ public:
     /// Appends the item of key `nKeyIndex`: `picture` (made on the UI thread from the worker's
     /// image) and `strLabel`, whose first 79 characters are its tooltip.
     QListWidgetItem* AddThumbnail(int nKeyIndex, const QImage& picture, const QString& strLabel);
+    /// Gives the item of key `nKeyIndex` a new picture and label; null when there is none.
+    QListWidgetItem* SetThumbnail(int nKeyIndex, const QImage& picture, const QString& strLabel);
     /// The item whose key index is `nKeyIndex`, or null.
     QListWidgetItem* ItemOfKey(int nKeyIndex) const;
     /// The key index of `item`; -1 for null.

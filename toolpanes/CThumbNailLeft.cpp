@@ -7,11 +7,13 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QThread>
+#include <QTimerEvent>
 
 // std
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 // Orvane
 #include "state/CAppState.h"
@@ -123,6 +125,7 @@ void CThumbNailLeft::StartThumbnailThread()
         m_nNextToShow = 0;
         m_nNextKey = 0;
         const QStringList keys = theApp.m_astrSeriesKeys;
+        m_runKeys = keys;
         const int run = ++m_nRun;
         m_bThreadRunning = 1;
         theApp.m_bThumbThreadRunning = 1;
@@ -207,6 +210,9 @@ void CThumbNailLeft::MakeNextHere(int nRun, const QStringList& keys, QSize box)
 BOOL CThumbNailLeft::StopThumbnailThread()
 {
     try {
+        // No picture of this run is made again
+        m_remakeTimer.stop();
+        m_keysWaiting.clear();
         if (HasWorker()) {
             m_bStop = true;
             JoinWorker();
@@ -256,6 +262,8 @@ void CThumbNailLeft::OnThumbnailReady(int nRun, const ThumbnailResult& result)
     try {
         if (nRun != m_nRun)
             return;
+        if (result.bMemoryShort)
+            m_keysWaiting.push_back(result.nIndex);
         // In key order, so that an item's row is its key's index; pixmaps are made here
         m_pending.emplace(result.nIndex, result);
         for (auto next = m_pending.find(m_nNextToShow); next != m_pending.end(); next = m_pending.find(m_nNextToShow)) {
@@ -281,8 +289,77 @@ void CThumbNailLeft::OnWorkerEnded(int nRun)
         EndWaitCursor();
         m_wndThumbList.viewport()->update();
         OnSelectThumbnail(0);
+        // Pictures that found no memory are made again once the viewports have rested
+        if (!m_keysWaiting.empty())
+            m_remakeTimer.start(CMyFrameWnd::kLoadAgainMs, this);
     } catch (...) {
         ReportSystemError(GetLastError(), "CThumbNailLeft::OnRunEnded");
+    }
+}
+
+void CThumbNailLeft::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_remakeTimer.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    m_remakeTimer.stop();
+    MakeWaitingAgain(m_nRun);
+}
+
+void CThumbNailLeft::MakeWaitingAgain(int nRun)
+{
+    try {
+        if (nRun != m_nRun || m_keysWaiting.empty() || HasWorker())
+            return;
+        // The viewports' own waiting panes come first
+        if (theApp.m_pViewGridFrame && theApp.m_pViewGridFrame->HasLoadsWaiting()) {
+            m_remakeTimer.start(CMyFrameWnd::kLoadAgainMs, this);
+            return;
+        }
+        std::vector<std::pair<int, QString>> keys;
+        for (int index : m_keysWaiting)
+            if (index >= 0 && index < m_runKeys.size())
+                keys.emplace_back(index, m_runKeys[index]);
+        m_keysWaiting.clear();
+        const QSize box(m_nThumbWidth, m_nThumbHeight);
+        m_threads.emplace_back();
+        const bool started = StartThread(m_threads.back(), [this, nRun, keys, box] {
+            // Runs on the worker: one key after another, so that each finds all the room there is
+            try {
+                for (const auto& key : keys) {
+                    if (m_bStop.load())
+                        break;
+                    ThumbnailResult result = ThumbnailMaker::Make(key.second, key.first, box);
+                    PostToColumn([this, nRun, result] { OnThumbnailRemade(nRun, result); });
+                }
+            } catch (...) {
+                ReportSystemError(GetLastError(), "CThumbNailLeft::ThumbnailThreadProc");
+            }
+            PostToColumn([this, nRun] {
+                if (nRun == m_nRun)
+                    JoinWorker();
+            });
+        });
+        if (!started) {
+            // None: the column makes them itself
+            m_threads.pop_back();
+            ReportSystemError(GetLastError(), "CThumbNailLeft::StartThumbnailThread");
+            for (const auto& key : keys)
+                OnThumbnailRemade(nRun, ThumbnailMaker::Make(key.second, key.first, box));
+        }
+    } catch (...) {
+        ReportSystemError(GetLastError(), "CThumbNailLeft::ThumbnailThreadProc");
+    }
+}
+
+void CThumbNailLeft::OnThumbnailRemade(int nRun, const ThumbnailResult& result)
+{
+    try {
+        if (nRun == m_nRun)
+            m_wndThumbList.SetThumbnail(result.nIndex, result.image, result.strLabel);
+    } catch (...) {
+        ReportSystemError(GetLastError(), "CThumbNailLeft::OnThumbnailReady");
     }
 }
 

@@ -5,6 +5,7 @@
 // viewport, and a double-click or a drop shows a series (CDragListCtrl).
 
 // Qt
+#include <QBasicTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QStringList>
@@ -33,6 +34,10 @@
 /// the paints already pending. The UI thread
 /// shows them in key order and drops the results of a run that was stopped or replaced.
 /// Workers never touch widgets or theApp, and never wait for the UI thread.
+///
+/// Thumbnails whose pictures found no memory say so, and are made again once the run has
+/// ended and the viewports have rested (and loaded their own waiting panes), one after another
+/// by one worker; a picture made then takes the place of the one that said so.
 class CThumbNailLeft : public QWidget, public IThumbnailRun, public IThumbnailSelection
 {
     Q_OBJECT
@@ -63,6 +68,8 @@ public:
     /// A worker thread exists (running, or ended and not yet joined), or is queued to start,
     /// or the column makes the thumbnails itself.
     bool HasWorker() const { return !m_threads.empty() || m_bStartPending || m_bMakingHere; }
+    /// Key indexes of the current run whose pictures found no memory and wait to be made again.
+    const std::vector<int>& GetKeysWaiting() const { return m_keysWaiting; }
     /// Workers of one run: one per core beside the UI thread, at least one, at most this.
     static constexpr int kMaxWorkers = 3;
 
@@ -82,6 +89,7 @@ protected:
     /// The list keeps within the column, whose last label stays in view.
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     /// A worker's body: the next key not taken yet, its thumbnail handed over by a queued call,
@@ -98,6 +106,11 @@ private:
     void PostToColumn(std::function<void()> call);
     void OnThumbnailReady(int nRun, const ThumbnailResult& result);
     void OnWorkerEnded(int nRun);
+    /// The keys of run `nRun` whose pictures found no memory, made again on one worker (on
+    /// the UI thread when none can start); waits for another rest while viewport panes wait.
+    void MakeWaitingAgain(int nRun);
+    /// A thumbnail made again: it takes its key's item; one that still found no memory stays.
+    void OnThumbnailRemade(int nRun, const ThumbnailResult& result);
     void OnPressOverColumn(Qt::MouseButton button);
     void JoinWorker();
     void BeginWaitCursor();
@@ -116,4 +129,7 @@ private:
     bool m_bWaitCursor = false;
     bool m_bStartPending = false;     // a run's workers are queued to start
     bool m_bMakingHere = false;       // no worker could start: the column makes the keys
+    QStringList m_runKeys;            // the keys of the current run
+    std::vector<int> m_keysWaiting;   // key indexes whose pictures found no memory
+    QBasicTimer m_remakeTimer;        // the rest before they are made again
 };

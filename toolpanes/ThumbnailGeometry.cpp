@@ -1,10 +1,22 @@
 #include "toolpanes/ThumbnailGeometry.h"
 
 // Qt
+#include <QFontMetrics>
 #include <QPainter>
 
 // std
 #include <algorithm>
+
+// Orvane
+#include "platform/Gdi.h"
+#include "study/LoadFailure.h"
+
+namespace {
+
+// Pixels kept free inside the box's frame
+constexpr int kTextMargin = 3;
+
+} // namespace
 
 ThumbnailPaneSize ThumbnailSizeForMonitor(int nMonitorHeight)
 {
@@ -71,5 +83,57 @@ QImage ComposeThumbnail(const QImage& source, int nBoxWidth, int nBoxHeight)
     p.fillRect(0, nBoxHeight - 1, nBoxWidth, 1, green);
     p.fillRect(0, 0, 1, nBoxHeight, green);
     p.fillRect(nBoxWidth - 1, 0, 1, nBoxHeight, green);
+    return box;
+}
+
+ThumbnailText FitThumbnailText(const QString& text, int nBoxWidth, int nBoxHeight)
+{
+    ThumbnailText fitted;
+    const int width = nBoxWidth - 2 * kTextMargin;
+    const int height = nBoxHeight - 2 * kTextMargin;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (width <= 0 || height <= 0 || words.isEmpty())
+        return fitted;
+    for (int pixels = 12; pixels >= 6; --pixels) {
+        const QFont font = Gdi::Font(QStringLiteral("MS Sans Serif"), -pixels);
+        const QFontMetrics metrics(font);
+        QStringList lines;
+        bool fits = true;
+        for (const QString& word : words) {
+            if (metrics.horizontalAdvance(word) > width) {
+                fits = false;
+                break;
+            }
+            const QString longer = lines.isEmpty() ? QString() : lines.back() + QLatin1Char(' ') + word;
+            if (!lines.isEmpty() && metrics.horizontalAdvance(longer) <= width)
+                lines.back() = longer;
+            else
+                lines << word;
+        }
+        if (fits && lines.size() * metrics.height() <= height) {
+            fitted.font = font;
+            fitted.lines = lines;
+            return fitted;
+        }
+    }
+    return fitted;
+}
+
+QImage MemoryShortThumbnail(int nBoxWidth, int nBoxHeight)
+{
+    QImage box = ComposeThumbnail(QImage(), nBoxWidth, nBoxHeight);
+    const ThumbnailText text = FitThumbnailText(QString::fromLatin1(LoadFailure::kNotEnoughMemory), nBoxWidth, nBoxHeight);
+    if (box.isNull() || text.lines.isEmpty())
+        return box;
+    QPainter p(&box);
+    p.setFont(text.font);
+    p.setPen(QColor(192, 192, 192));
+    const QFontMetrics metrics(text.font);
+    int y = (nBoxHeight - int(text.lines.size()) * metrics.height()) / 2;
+    for (const QString& line : text.lines) {
+        const int x = (nBoxWidth - metrics.horizontalAdvance(line)) / 2;
+        p.drawText(x, y + metrics.ascent(), line);
+        y += metrics.height();
+    }
     return box;
 }

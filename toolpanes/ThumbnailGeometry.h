@@ -1,12 +1,15 @@
 #pragma once
 // The plain arithmetic of the thumbnail column: the thumbnail side and list height for a
-// monitor height, the fit of a picture into the thumbnail box, the label of a thumbnail and
-// the composed thumbnail picture (black box, picture stretched into it, green frame).
+// monitor height, the fit of a picture into the thumbnail box, the label of a thumbnail, the
+// composed thumbnail picture (black box, picture stretched into it, green frame) and the box of
+// a picture that found no memory (its words set in the box).
 
 // Qt
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 /// Thumbnail side and list height (pixels) for one monitor height.
 struct ThumbnailPaneSize
@@ -36,3 +39,20 @@ QString ThumbnailLabel(int nNumber, const QString& strDescription);
 /// stretched without smoothing into FitThumbnail's rectangle, a one-pixel green frame on the
 /// box's edge. RGB32. A null source gives the black box with its frame.
 QImage ComposeThumbnail(const QImage& source, int nBoxWidth, int nBoxHeight);
+
+/// Lines of text in a thumbnail box: the font and the lines, broken at spaces.
+struct ThumbnailText
+{
+    QFont font;
+    QStringList lines; ///< empty when the text fits at no size
+};
+
+/// `text` set in the box of `nBoxWidth` x `nBoxHeight`, 3 pixels inside its frame: the
+/// overlay's face at the largest pixel size from 12 down to 6 at which every line fits the
+/// width and all lines the height. Thread safe.
+ThumbnailText FitThumbnailText(const QString& text, int nBoxWidth, int nBoxHeight);
+
+/// The thumbnail of a picture that found no memory: the box filled black with its green frame
+/// and LoadFailure::kNotEnoughMemory in grey set in it (FitThumbnailText), each line centred.
+/// RGB32. Thread safe.
+QImage MemoryShortThumbnail(int nBoxWidth, int nBoxHeight);

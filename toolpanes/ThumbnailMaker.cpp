@@ -10,8 +10,10 @@
 
 // std
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 // Orvane
@@ -23,8 +25,8 @@
 namespace {
 
 // 8-bit output of `image`'s first frame as a picture of its own size; null when the toolkit
-// gives none
-QImage OutputPicture(DicomImage& image)
+// gives none, `*noRoom` set when that was for want of memory
+QImage OutputPicture(DicomImage& image, bool* noRoom)
 {
     const unsigned long columns = image.getWidth();
     const unsigned long rows = image.getHeight();
@@ -33,12 +35,16 @@ QImage OutputPicture(DicomImage& image)
     if (columns == 0 || rows == 0 || image.getOutputDataSize(8) != rowBytes * rows)
         return QImage();
     QImage picture(int(columns), int(rows), monochrome ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    if (picture.isNull())
+    if (picture.isNull()) {
+        *noRoom = true;
         return QImage();
+    }
     uchar* bits = picture.bits();
     const std::size_t stride = std::size_t(picture.bytesPerLine());
-    if (!image.getOutputData(bits, rowBytes * rows, 8, 0, 0))
+    if (!image.getOutputData(bits, rowBytes * rows, 8, 0, 0)) {
+        *noRoom = image.getStatus() == EIS_MemoryFailure;
         return QImage();
+    }
     // Rows come packed; scan lines are padded to 4 bytes
     if (stride != rowBytes) {
         for (unsigned long row = rows - 1; row > 0; --row)
@@ -105,8 +111,9 @@ void GatherIntoCorner(uchar* plane, std::size_t bytes, unsigned long columns, co
 
 // The picture the first frame of `image`, rendered at full size, gives once stretched into
 // `fit` without smoothing; only the pixels that picture keeps are rendered. The image is
-// spent (`*spent` set) once its own pixel values are rearranged. Null when this cannot be done.
-QImage ReducedPicture(DicomImage& image, QSize fit, bool* spent)
+// spent (`*spent` set) once its own pixel values are rearranged. Null when this cannot be
+// done, `*noRoom` set when that was for want of memory.
+QImage ReducedPicture(DicomImage& image, QSize fit, bool* spent, bool* noRoom)
 {
     const unsigned long columns = image.getWidth();
     const unsigned long rows = image.getHeight();
@@ -137,9 +144,12 @@ QImage ReducedPicture(DicomImage& image, QSize fit, bool* spent)
         GatherIntoCorner(plane, bytes, columns, xs, ys);
     // The corner keeps the image's window and colour model
     std::unique_ptr<DicomImage> corner(image.createClippedImage(0, 0, ulong(fit.width()), ulong(fit.height())));
-    if (!corner || corner->getStatus() != EIS_Normal)
+    if (!corner || corner->getStatus() != EIS_Normal) {
+        // A corner of a sound image fails only to be made
+        *noRoom = true;
         return QImage();
-    return OutputPicture(*corner);
+    }
+    return OutputPicture(*corner, noRoom);
 }
 
 } // namespace
@@ -151,6 +161,7 @@ ThumbnailResult ThumbnailMaker::Make(const QString& strPath, int nIndex, QSize b
     result.nIndex = nIndex;
     QImage picture;
     QString description;
+    bool noRoom = false;
     try {
         CxImageDCM dicom;
         const QByteArray path = QFile::encodeName(strPath);
@@ -160,24 +171,35 @@ ThumbnailResult ThumbnailMaker::Make(const QString& strPath, int nIndex, QSize b
         if (image && image->getStatus() == EIS_Normal) {
             const QRect fit = FitThumbnail(int(image->getWidth()), int(image->getHeight()), box.width(), box.height());
             bool spent = false;
-            picture = ReducedPicture(*image, fit.size(), &spent);
+            picture = ReducedPicture(*image, fit.size(), &spent, &noRoom);
             // A picture smaller than its box (or one with overlays) is rendered whole
             if (picture.isNull() && !spent)
-                picture = OutputPicture(*image);
+                picture = OutputPicture(*image, &noRoom);
+        } else {
+            noRoom = dicom.LackedMemory();
         }
-        // Only a key whose picture is shown names its series
-        if (!picture.isNull())
+        // Only a key whose file is sound names its series
+        if (!picture.isNull() || noRoom)
             dicom.GetSeriesDescription(&description);
+    } catch (const std::bad_alloc&) {
+        ReportSystemError(ENOMEM, "ThumbnailMaker::Make");
+        picture = QImage();
+        noRoom = true;
     } catch (...) {
         ReportSystemError(GetLastError(), "ThumbnailMaker::Make");
         picture = QImage();
+        noRoom = false;
     }
-    if (picture.isNull()) {
+    if (!picture.isNull()) {
+        result.image = ComposeThumbnail(picture, box.width(), box.height());
+    } else if (noRoom) {
+        result.bMemoryShort = true;
+        result.image = MemoryShortThumbnail(box.width(), box.height());
+    } else {
         result.bPlaceholder = true;
         description.clear();
-        picture = PlaceholderPicture();
+        result.image = ComposeThumbnail(PlaceholderPicture(), box.width(), box.height());
     }
-    result.image = ComposeThumbnail(picture, box.width(), box.height());
     result.strLabel = ThumbnailLabel(nIndex + 1, description);
     return result;
 }

@@ -2,8 +2,8 @@
 // Makes the thumbnail of one series key: the key's file opened with a DICOM object of its
 // own and windowed as the view opens it, its first frame fitted into the thumbnail box (only
 // the pixels the fitted picture keeps are rendered, the same picture the whole frame would
-// give), and its label. A key whose
-// picture cannot be made gets the placeholder picture, labelled with its number alone.
+// give), and its label. A key whose file cannot be shown gets the placeholder picture,
+// labelled with its number alone; one whose picture found no memory says so in its box.
 
 // Qt
 #include <QImage>
@@ -16,7 +16,8 @@ struct ThumbnailResult
     int nIndex = -1;           ///< index of the key in the run's keys
     QImage image;              ///< the composed thumbnail (box size), never null
     QString strLabel;          ///< "<number>" or "<number>_<series description>"
-    bool bPlaceholder = false; ///< the key's picture could not be made
+    bool bPlaceholder = false; ///< the key's file can't be shown: the placeholder picture
+    bool bMemoryShort = false; ///< the key's picture found no memory: the box says so
 };
 
 /// Thread safe: every call uses its own DICOM object and touches no shared state.

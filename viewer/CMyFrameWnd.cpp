@@ -75,6 +75,9 @@ CVantrelView* CMyFrameWnd::NewView(CVantrelDoc* document, QWidget* parent)
 
 void CMyFrameWnd::DestroyAllViews(bool bNewSplitter)
 {
+    // No pane waits for memory any more
+    m_waitingLoads.clear();
+    m_loadAgainTimer.stop();
     std::vector<CVantrelView*> views = GetPanes();
     if (m_pSingleView)
         views.push_back(m_pSingleView);

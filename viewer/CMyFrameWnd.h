@@ -4,9 +4,11 @@
 // (one series per pane) or image layout (consecutive images of one series). It owns the one
 // array of the annotation shapes of every image, which survives every rebuild. The source is
 // split: CMyFrameWnd.cpp (life cycle, commands, pane walks), CMyFrameWndLayout.cpp (the single
-// view, the two grid rebuilds, loading a series).
+// view, the two grid rebuilds, loading a series, and the panes of a fill whose pictures found
+// no memory, loaded again once the others have rested).
 
 // Qt
+#include <QBasicTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -26,6 +28,7 @@ class CShapeCollection;
 class CStudyInfo;
 class CVantrelDoc;
 class CVantrelView;
+class CxImageDCM;
 
 /// The viewport grid frame. theApp.m_pViewGridFrame points to it while it lives. A pane owns
 /// the documents the frame makes for it; the document template's first document belongs to the
@@ -118,6 +121,18 @@ public:
     /// Places the single view or the splitter over the whole frame.
     void RecalcLayout();
 
+    /// Milliseconds after a fill before the panes whose pictures found no memory are loaded
+    /// again: the panes shown have been still long enough to give their full pixels back.
+    static constexpr int kLoadAgainMs = 1250;
+    /// Whether panes of the last fill wait to be loaded again.
+    bool HasLoadsWaiting() const { return !m_waitingLoads.empty(); }
+    /// Loads the panes waiting since the last fill again, one after another, once the panes
+    /// shown gave their full pixels back (CMyFrameWndLayout.cpp). When one finds no memory
+    /// after others of this pass were loaded, it and the rest wait for the next rest; one that
+    /// finds none in a pass that loaded nothing says so. A pane showing another image by now
+    /// waits no more. While a thumbnail run makes its pictures, the panes wait for its end.
+    void LoadWaitingPanes();
+
     CFrameSplitterWnd* m_pSplitter = nullptr; ///< the grid, owned; a fresh one at every rebuild
     int m_nCols = -1;           ///< grid columns recorded; 0 after DisplaySingleFrame
     int m_nRows = -1;           ///< grid rows recorded; 0 after DisplaySingleFrame
@@ -131,6 +146,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     struct Records
@@ -155,6 +171,19 @@ private:
     /// names an image without records.
     void FillPanes(const std::vector<CVantrelView*>& order, const std::vector<CVantrelView*>& loading,
                    const std::vector<CVantrelView*>& blank, bool imageLayout);
+    /// After a fill of `panes`: those whose picture found no memory wait to be loaded again
+    /// after a rest, saying meanwhile that they are loading; any earlier waiting pane waits no more.
+    void WaitForMemory(const std::vector<CVantrelView*>& panes);
+
+    // A pane whose picture found no memory, with what it showed then
+    struct WaitingLoad
+    {
+        QPointer<CVantrelView> pView;
+        const CImageInfo* pImage = nullptr;
+        const CxImageDCM* pDicom = nullptr;
+    };
+    std::vector<WaitingLoad> m_waitingLoads;
+    QBasicTimer m_loadAgainTimer;
 
     QPointer<CVantrelView> m_pSingleView;
     QPointer<CVantrelView> m_pActiveView;

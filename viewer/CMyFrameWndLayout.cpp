@@ -3,8 +3,12 @@
 
 #include "viewer/CMyFrameWnd.h"
 
+// Qt
+#include <QTimerEvent>
+
 // Orvane
 #include "state/CAppState.h"
+#include "platform/MemoryTrim.h"
 #include "platform/ReportSystemError.h"
 #include "platform/CMultiDocTemplate.h"
 #include "study/CImageInfo.h"
@@ -212,6 +216,82 @@ void CMyFrameWnd::FillPanes(const std::vector<CVantrelView*>& order, const std::
             ShowLoadedPane(view);
         }
     }
+    WaitForMemory(loading);
+}
+
+void CMyFrameWnd::WaitForMemory(const std::vector<CVantrelView*>& panes)
+{
+    m_waitingLoads.clear();
+    m_loadAgainTimer.stop();
+    for (CVantrelView* view : panes) {
+        if (!view || !view->m_pImage || view->HasPicture() || !view->m_pDicomImage || !view->m_pDicomImage->LackedMemory())
+            continue;
+        view->m_bLoadWaiting = true;
+        view->Invalidate(TRUE);
+        m_waitingLoads.push_back(WaitingLoad{view, view->m_pImage, view->m_pDicomImage.get()});
+    }
+    if (!m_waitingLoads.empty())
+        m_loadAgainTimer.start(kLoadAgainMs, this);
+}
+
+void CMyFrameWnd::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_loadAgainTimer.timerId())
+        LoadWaitingPanes();
+    else
+        QWidget::timerEvent(event);
+}
+
+void CMyFrameWnd::LoadWaitingPanes()
+{
+    std::vector<WaitingLoad> waiting;
+    try {
+        m_loadAgainTimer.stop();
+        // Thumbnails being made take memory too
+        if (theApp.m_bThumbThreadRunning) {
+            m_loadAgainTimer.start(kLoadAgainMs, this);
+            return;
+        }
+        // The panes shown keep only the part they show, and what they freed goes back
+        std::vector<CVantrelView*> views = GetPanes();
+        if (m_pSingleView)
+            views.push_back(m_pSingleView);
+        for (CVantrelView* view : views)
+            view->GiveBackFullPictures();
+        GiveBackFreedMemory();
+
+        waiting.swap(m_waitingLoads);
+        bool loaded = false;
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            CVantrelView* view = waiting[i].pView.data();
+            if (!view || !view->m_bLoadWaiting || view->m_pImage != waiting[i].pImage
+                || view->m_pDicomImage.get() != waiting[i].pDicom)
+                continue; // the pane went, or shows another image now
+            std::unique_ptr<CVantrelView::DecodedImage> decoded = CVantrelView::DecodeImage(view->m_pImage->m_strFilePath, FALSE);
+            const bool noMemory = !decoded->nLoaded && decoded->pDicom && decoded->pDicom->LackedMemory();
+            if (noMemory && loaded) {
+                // The panes loaded in this pass hold their full pixels until they have rested
+                m_waitingLoads.assign(waiting.begin() + std::ptrdiff_t(i), waiting.end());
+                m_loadAgainTimer.start(kLoadAgainMs, this);
+                return;
+            }
+            loaded = loaded || decoded->nLoaded != 0;
+            view->AttachDecodedImage(std::move(decoded));
+            view->InitialiseImageData(TRUE);
+            ShowSeriesWindow(view);
+            view->OnRefitView(0, 0);
+            view->DrawImageInfoOverlay();
+            view->Invalidate(TRUE);
+        }
+    } catch (...) {
+        ReportSystemError(GetLastError(), "CMyFrameWnd::LoadWaitingPanes");
+        // None goes on saying it is loading: each says why it shows no picture
+        for (const WaitingLoad& load : waiting)
+            if (CVantrelView* view = load.pView.data()) {
+                view->m_bLoadWaiting = false;
+                view->Invalidate(TRUE);
+            }
+    }
 }
 
 void CMyFrameWnd::RebuildSplitterForImageLayout()
@@ -359,6 +439,7 @@ void CMyFrameWnd::LoadSeriesIntoViews(const QString& key)
                 pane->OnInitialUpdate();
             }
         }
+        WaitForMemory(panes);
     } catch (...) {
     }
 }

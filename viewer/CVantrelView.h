@@ -192,7 +192,9 @@ public:
     /// pixels (probe, window/level, the reduced rendering, thumbnails) leave it alone.
     bool HasPicture() const;
     /// Why the view's image shows no picture, as the one line the pane shows in its centre;
-    /// empty when it shows one or the pane is empty.
+    /// empty when it shows one or the pane is empty. A picture that found no memory, also one
+    /// given back that could not be rendered again, says so; one waiting to be loaded again
+    /// says that it is loading.
     QString NoPictureText() const;
 
     // --- Drawing pipeline and overlay (CVantrelViewPaint.cpp) ------------------------------
@@ -486,6 +488,9 @@ public:
     CStudyInfo* m_pStudy = nullptr;
     CSeriesInfo* m_pSeries = nullptr;
     CImageInfo* m_pImage = nullptr;        ///< null marks an empty pane
+    /// The image found no memory in a fill and is loaded again after a rest (CMyFrameWnd); the
+    /// pane says meanwhile that it is loading. Any other load or a blank pane clears it.
+    bool m_bLoadWaiting = false;
     UINT m_nPressFlags = 0;                ///< key flags of the last press
     QPoint m_ptPress;                      ///< client position of the last press
     BYTE m_bPixelSpacingKnown = 0;         ///< the shown image has a usable pixel spacing (a calibration)

@@ -31,6 +31,7 @@
 #include "viewer/RenderWindow.h"
 #include "viewer/ScaleGeometry.h"
 #include "viewer/ViewGeometry.h"
+#include "viewer/ViewOverlay.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void CVantrelView::AttachDecodedImage(std::unique_ptr<DecodedImage> decoded)
 
         m_pDicomImage = std::move(decoded->pDicom);
         m_bBlankPane = false;
+        m_bLoadWaiting = false;
         m_dReducedScale = 1.0; // a new object is never shown reduced
         const int loaded = decoded->nLoaded;
         for (CxImage*& bitmap : decoded->bitmaps) {
@@ -181,6 +183,7 @@ void CVantrelView::CreateBlankViewPort()
         m_pImage = nullptr;
         m_pSeries = nullptr;
         m_pStudy = nullptr;
+        m_bLoadWaiting = false;
         // Black with a white frame, painted by the next paint
         m_bBlankPane = true;
         Invalidate(TRUE);
@@ -222,11 +225,23 @@ bool CVantrelView::HasPicture() const
 
 QString CVantrelView::NoPictureText() const
 {
-    if (!m_pImage || HasPicture())
+    if (!m_pImage)
         return QString();
+    const bool lackedMemory = m_pDicomImage && m_pDicomImage->LackedMemory();
+    if (HasPicture()) {
+        // A picture given back that could not be rendered again
+        const bool lost = m_pDisplayImage && !m_pDisplayImage->IsValid();
+        return lost && lackedMemory ? QString::fromLatin1(LoadFailure::kNotEnoughMemory) : QString();
+    }
+    // Loaded again soon: the loading text, also once the study's load ended
+    if (m_bLoadWaiting)
+        return ViewOverlay::EmptyPaneText(true, true);
     const QString failure = m_pDicomImage ? m_pDicomImage->GetLoadFailure() : QString();
     if (!failure.isEmpty())
         return failure;
+    // A picture that could not be rendered again
+    if (lackedMemory)
+        return QString::fromLatin1(LoadFailure::kNotEnoughMemory);
     // A multi-frame image that opened and shows no picture: the frame shown could not be read
     if (m_pDicomImage && m_pDicomImage->IsMultiFrame())
         return QString::fromLatin1(LoadFailure::kFrameUnreadable);

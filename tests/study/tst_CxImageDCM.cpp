@@ -1,6 +1,7 @@
 // CxImageDCM opening and rendering: every transfer syntax and photometric interpretation the
 // generator writes, the window chosen per bit depth, frames, the colour window, the reduced
-// image the view swaps in, and the files it must refuse.
+// image the view swaps in, the files it must refuse, and sound files that found no memory told
+// apart from damaged ones (in a child process with little memory).
 
 // Qt
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@
 #include "platform/CxImage.h"
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
+#include "tests/platform/LowMemoryChild.h"
+#include "tools/fixtures/DamagedFixtures.h"
 #include "tools/fixtures/ImageFixtures.h"
 #include "viewer/DicomImageAccess.h"
 
@@ -232,6 +235,25 @@ std::unique_ptr<Opened> Open(const QString& path, bool atLastFrame = false)
     return opened;
 }
 
+constexpr char kLoadFileVariable[] = "ORVANE_LOW_MEMORY_FILE";
+constexpr char kWarmUpFileVariable[] = "ORVANE_LOW_MEMORY_WARM_UP";
+
+// The child's case: the toolkit made ready with a small file, then the file opened with the
+// room the test gave; prints what the load returned and said
+int LoadWithLittleMemory()
+{
+    const DicomCodecs codecs;
+    {
+        auto warmUp = Open(qEnvironmentVariable(kWarmUpFileVariable));
+        LOW_MEMORY_CHECK(warmUp->result == 1, QStringLiteral("the small file did not load"));
+    }
+    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
+    auto opened = Open(qEnvironmentVariable(kLoadFileVariable));
+    std::printf("RESULT %d %d %d %s\n", opened->result, int(opened->images.size()), int(opened->dicom->LackedMemory()),
+                qPrintable(opened->dicom->GetLoadFailure()));
+    return 0;
+}
+
 } // namespace
 
 class tst_CxImageDCM : public QObject
@@ -274,6 +296,8 @@ private slots:
     void windowedColourShowsTheCurrentFrame();
     void colourWindowThatChangesNothingGivesTheToolkitOutput_data();
     void colourWindowThatChangesNothingGivesTheToolkitOutput();
+    void tellsLackOfMemoryFromDamage_data();
+    void tellsLackOfMemoryFromDamage();
 
 private:
     QString Write(const ImageRecipe& recipe, Syntax syntax, const QString& name);
@@ -1223,5 +1247,103 @@ void tst_CxImageDCM::destroyedObjectAnswersAsEmpty()
     dicom.DestroyImageObject(); // twice is harmless
 }
 
-QTEST_GUILESS_MAIN(tst_CxImageDCM)
+void tst_CxImageDCM::tellsLackOfMemoryFromDamage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qulonglong>("room");      // bytes the child may map besides what it holds
+    QTest::addColumn<bool>("perAllocation");   // holds also where the room bounds each allocation
+    QTest::addColumn<QString>("failure");      // empty: the picture is made
+    const qulonglong kMiB = 1024 * 1024;
+    const QString memory = QStringLiteral("Not enough memory to show this image");
+    const QString pixels = QStringLiteral("The pixel data could not be read");
+    // A 1024 x 1024 image of 16-bit values holds 2 MiB of pixels, as does each of its frames
+    QTest::newRow("sound, room for all of it") << "sound" << 64 * kMiB << false << QString();
+    QTest::newRow("sound, no room for its pixels") << "sound" << kMiB << true << memory;
+    QTest::newRow("sound, room for its pixels but not their conversion") << "sound" << 3 * kMiB << false << memory;
+    QTest::newRow("sound JPEG, no room to decode it") << "jpeg" << kMiB << true << memory;
+    // Its values no longer fit in 16 bits: the toolkit's new 32-bit copy throws when it finds no room
+    QTest::newRow("sound CT whose rescale widens its values, no room for them") << "wide" << 5 * kMiB << false << memory;
+    QTest::newRow("sound multi-frame, no room for a frame") << "multi" << kMiB << true << memory;
+    QTest::newRow("sound multi-frame, room for a frame but not its conversion") << "multi" << 3 * kMiB << false << memory;
+    QTest::newRow("pixel data cut short") << "truncated" << kMiB << true << pixels;
+    QTest::newRow("pixel data shorter than a frame") << "short" << kMiB << true << pixels;
+    QTest::newRow("a high bit past the bits allocated") << "high-bit" << 3 * kMiB << true << pixels;
+    QTest::newRow("multi-frame whose first frame does not decode") << "bad-frame" << 64 * kMiB << true << pixels;
+}
+
+// A sound file whose picture found no room says so, at whatever step that was; a damaged one
+// says it is damaged with as little room. Each row opens the file in a child process.
+void tst_CxImageDCM::tellsLackOfMemoryFromDamage()
+{
+    QFETCH(QString, kind);
+    QFETCH(qulonglong, room);
+    QFETCH(bool, perAllocation);
+    QFETCH(QString, failure);
+    if (LowMemoryChild::kSanitized && !perAllocation)
+        QSKIP("the address sanitizer bounds each allocation, not the room");
+
+    ImageRecipe large = Preset(ImagePreset::Cr);
+    large.columns = 1024;
+    large.rows = 1024;
+    ImageRecipe frames = Preset(ImagePreset::Mr);
+    frames.columns = 1024;
+    frames.rows = 1024;
+    frames.frames = 3;
+    const QString path = m_dir.filePath(QStringLiteral("little-memory-%1.dcm").arg(kind));
+    if (kind == QLatin1String("sound"))
+        QCOMPARE(WriteImage(large, Syntax::ExplicitLittle, path), QString());
+    else if (kind == QLatin1String("jpeg"))
+        QCOMPARE(WriteImage(large, Syntax::JpegLossless, path), QString());
+    else if (kind == QLatin1String("wide")) {
+        ImageRecipe wide = Preset(ImagePreset::Ct);
+        wide.columns = 1024;
+        wide.rows = 1024;
+        wide.rescaleSlope = 100.0;
+        QCOMPARE(WriteImage(wide, Syntax::ExplicitLittle, path), QString());
+    }
+    else if (kind == QLatin1String("multi"))
+        QCOMPARE(WriteImage(frames, Syntax::ExplicitLittle, path), QString());
+    else if (kind == QLatin1String("truncated"))
+        QCOMPARE(WriteTruncated(large, path), QString());
+    else if (kind == QLatin1String("short"))
+        QCOMPARE(WriteDamaged(Damage::ShortPixelData, path), QString());
+    else if (kind == QLatin1String("bad-frame"))
+        QCOMPARE(WriteFrameSizeMismatch(path, 3, 0), QString());
+    else {
+        ImageRecipe highBit = large;
+        highBit.extra.push_back({0x0028, 0x0102, "20"});
+        QCOMPARE(WriteImage(highBit, Syntax::ExplicitLittle, path), QString());
+    }
+    const QString warmUp = Write(SmallRecipe(ImagePreset::Cr), Syntax::JpegLossless, QStringLiteral("little-memory-warm-up"));
+
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kLoadFileVariable), path);
+    environment.insert(QString::fromLatin1(kWarmUpFileVariable), warmUp);
+    QByteArray output;
+    const int code = LowMemoryChild::Run("load", room, environment, 30000, &output);
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    const int at = output.indexOf("RESULT ");
+    QVERIFY2(at >= 0, output.constData());
+    const QList<QByteArray> result = output.mid(at + 7, output.indexOf('\n', at) - at - 7).split(' ');
+    QVERIFY2(result.size() >= 3, output.constData());
+    const bool made = failure.isEmpty();
+    QCOMPARE(result[0].toInt(), made ? 1 : 0);
+    QCOMPARE(result[1].toInt(), made ? 1 : 0);
+    QCOMPARE(result[2].toInt() != 0, failure == QLatin1String("Not enough memory to show this image"));
+    QCOMPARE(QString::fromLatin1(result.mid(3).join(' ')), failure);
+}
+
+int main(int argc, char* argv[])
+{
+    if (LowMemoryChild::Case() == "load") {
+        LowMemoryChild::StartAsViewer();
+        QCoreApplication application(argc, argv);
+        return LoadWithLittleMemory();
+    }
+    QCoreApplication application(argc, argv);
+    tst_CxImageDCM test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_CxImageDCM.moc"

@@ -1,6 +1,7 @@
 // The thumbnail column over a study of generated images: its sizes, the run (numbering,
 // labels, placeholder, final selection, flags and wait cursor), a restart in the middle of a
-// run, a run whose workers the system refuses, the selection of a viewport's series, the
+// run, a run whose workers the system refuses, a picture that found no memory made again once
+// memory is free (in a child process), the selection of a viewport's series, the
 // double-click, and presses over the column.
 
 // Qt
@@ -10,6 +11,8 @@
 // std
 #include <chrono>
 #include <memory>
+#include <new>
+#include <optional>
 #include <thread>
 
 // Orvane
@@ -18,6 +21,7 @@
 #include "res/resource.h"
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
+#include "tests/platform/LowMemoryChild.h"
 #include "tests/platform/RefusedThreadStarts.h"
 #include "tests/viewer/ShownStudy.h"
 #include "tools/fixtures/DicomDirFixtures.h"
@@ -55,6 +59,64 @@ int SelectedRow(const CDragListCtrl& list)
     return selected.size() == 1 ? list.row(selected.front()) : selected.isEmpty() ? -1 : -2;
 }
 
+QImage Icon(const QListWidgetItem* item)
+{
+    return item->icon().pixmap(QSize(74, 74)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+constexpr char kFolderVariable[] = "ORVANE_LOW_MEMORY_FOLDER";
+
+QString LargePath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("large.dcm"));
+}
+
+// The child's case: three series, the second a large image, shown with the room the test gave;
+// while the rest of the viewer holds most of it, a run (made on the UI thread, as when no
+// worker can start) finds no room for the large picture; once that memory is given back, the
+// column makes it again on a worker. Checks the thumbnails all along.
+int RunWithLittleMemory()
+{
+    const DicomCodecs codecs;
+    ClearToolState();
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    ShownStudy shown(folder);
+    const char* names[] = {"first", "large", "third"};
+    for (int i = 0; i < 3; ++i)
+        shown.Study().AddRecord(shown.Study().AddSeries("CR"), QDir(folder).filePath(QStringLiteral("%1.dcm").arg(names[i])),
+                                QStringLiteral("1.2.826.0.1.79.%1").arg(i));
+    LOW_MEMORY_CHECK(shown.Show(), QStringLiteral("the study is not shown"));
+    CThumbNailLeft* pane = shown.Frame().Child()->GetThumbnailPane();
+    const QImage memoryBox = MemoryShortThumbnail(74, 74);
+
+    std::optional<RefusedThreadStarts> noWorker(std::in_place, 0);
+    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
+    // What the panes and the rest hold meanwhile: all but 2 MiB of the room, the large image's
+    // pixels alone, without their conversion
+    std::unique_ptr<char[]> held(new (std::nothrow) char[22 * 1024 * 1024]);
+    LOW_MEMORY_CHECK(held, QStringLiteral("no room for what the rest holds"));
+    pane->StartThumbnailThread();
+    LOW_MEMORY_CHECK(QTest::qWaitFor([pane] { return !pane->m_bThreadRunning; }, 20000), QStringLiteral("the run did not end"));
+    const CDragListCtrl& list = pane->m_wndThumbList;
+    LOW_MEMORY_CHECK(Labels(list) == QStringList({"1_FIRST", "2_LARGE", "3_THIRD"}), Labels(list).join(QLatin1Char(' ')));
+    LOW_MEMORY_CHECK(Icon(list.item(1)) == memoryBox, QStringLiteral("the large key does not say memory is short"));
+    LOW_MEMORY_CHECK(Icon(list.item(0)) != memoryBox && Icon(list.item(2)) != memoryBox, QStringLiteral("a small key found no room"));
+    LOW_MEMORY_CHECK(pane->GetKeysWaiting() == std::vector<int>{1}, QStringLiteral("keys waiting"));
+
+    // The memory is given back, and a worker may start again
+    held.reset();
+    noWorker.reset();
+    LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return Icon(list.item(1)) != memoryBox && !pane->HasWorker(); }, 10000),
+                     QStringLiteral("not made again"));
+    LOW_MEMORY_CHECK(pane->GetKeysWaiting().empty(), QStringLiteral("keys still waiting"));
+    const ThumbnailResult expected = ThumbnailMaker::Make(LargePath(folder), 1, QSize(74, 74));
+    LOW_MEMORY_CHECK(!expected.bMemoryShort, QStringLiteral("no room even now"));
+    LOW_MEMORY_CHECK(Icon(list.item(1)) == expected.image.convertToFormat(QImage::Format_RGB32), QStringLiteral("another picture"));
+    LOW_MEMORY_CHECK(Labels(list) == QStringList({"1_FIRST", "2_LARGE", "3_THIRD"}), Labels(list).join(QLatin1Char(' ')));
+    std::printf("RESULT made again\n");
+    return 0;
+}
+
 } // namespace
 
 class tst_CThumbNailLeft : public QObject
@@ -83,6 +145,7 @@ private slots:
     void restartInTheMiddleStartsAgain();
     void refusedWorkersLeaveNoKeyUnmade_data();
     void refusedWorkersLeaveNoKeyUnmade();
+    void makesAPictureThatFoundNoMemoryAgain();
     void stopEndsARunTheColumnMakes();
     void selectsByKeyIndex_data();
     void selectsByKeyIndex();
@@ -577,5 +640,40 @@ void tst_CThumbNailLeft::fillsWhenTheViewerStartsOnAFileSet()
     theApp.ExitInstance();
 }
 
-QTEST_MAIN(tst_CThumbNailLeft)
+// A thumbnail whose picture found no room says memory is short, labelled with its series; once
+// the run has ended and memory is free again, the column makes it again and shows the picture
+// in its place. The study is shown in a child process.
+void tst_CThumbNailLeft::makesAPictureThatFoundNoMemoryAgain()
+{
+    if (LowMemoryChild::kSanitized)
+        QSKIP("the address sanitizer maps the address space the room would bound");
+    const QString folder = m_dir.filePath(QStringLiteral("little-memory"));
+    QVERIFY(QDir().mkpath(folder));
+    ImageRecipe large = Preset(ImagePreset::Cr);
+    large.columns = 1024;
+    large.rows = 1024;
+    large.seriesDescription = "LARGE";
+    QCOMPARE(WriteImage(large, Syntax::ExplicitLittle, LargePath(folder)), QString());
+    QCOMPARE(WriteImage(SmallCt("FIRST"), Syntax::ExplicitLittle, QDir(folder).filePath(QStringLiteral("first.dcm"))), QString());
+    QCOMPARE(WriteImage(SmallCt("THIRD"), Syntax::ExplicitLittle, QDir(folder).filePath(QStringLiteral("third.dcm"))), QString());
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kFolderVariable), folder);
+    QByteArray output;
+    const int code = LowMemoryChild::Run("column", 24 * 1024 * 1024, environment, 60000, &output);
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    QVERIFY2(output.contains("RESULT made again"), output.constData());
+}
+
+int main(int argc, char* argv[])
+{
+    if (LowMemoryChild::Case() == "column") {
+        LowMemoryChild::StartAsViewer();
+        QApplication application(argc, argv);
+        return RunWithLittleMemory();
+    }
+    QApplication application(argc, argv);
+    tst_CThumbNailLeft test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_CThumbNailLeft.moc"

@@ -1,10 +1,12 @@
 // The thumbnail side and list height by monitor, the fit of a picture into the box, labels,
-// and the composed thumbnail's fill, picture and frame.
+// the composed thumbnail's fill, picture and frame, and the box of a picture that found no memory.
 
 // Qt
+#include <QFontMetrics>
 #include <QtTest>
 
 // Orvane
+#include "study/LoadFailure.h"
 #include "toolpanes/ThumbnailGeometry.h"
 #include "toolpanes/ThumbnailMaker.h"
 
@@ -137,7 +139,46 @@ private slots:
         // The placeholder is the skin's own picture, not the grey stand-in
         QVERIFY(!QImage(QStringLiteral(":/bmp/147.png")).isNull());
     }
+
+    void memoryShortBoxSaysSoInLinesThatFit_data()
+    {
+        QTest::addColumn<int>("side");
+        for (int side : {74, 65, 60, 50})
+            QTest::addRow("%d", side) << side;
+    }
+    // A picture that found no memory gets a box of its own, not the placeholder of a file that
+    // can't be shown: the words of the pane's line, each line within the box's frame and margin
+    // by the font's metrics, the block of lines centred, and black above and below it
+    void memoryShortBoxSaysSoInLinesThatFit()
+    {
+        QFETCH(int, side);
+        const ThumbnailText text = FitThumbnailText(QString::fromLatin1(LoadFailure::kNotEnoughMemory), side, side);
+        QVERIFY(!text.lines.isEmpty());
+        QCOMPARE(text.lines.join(QLatin1Char(' ')), QStringLiteral("Not enough memory to show this image"));
+        const QFontMetrics metrics(text.font);
+        QVERIFY(text.font.pixelSize() >= 6);
+        for (const QString& line : text.lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= side - 6, qPrintable(line));
+        const int block = int(text.lines.size()) * metrics.height();
+        QVERIFY(block <= side - 6);
+
+        const QImage box = MemoryShortThumbnail(side, side);
+        QCOMPARE(box.size(), QSize(side, side));
+        QVERIFY(box != ComposeThumbnail(ThumbnailMaker::PlaceholderPicture(), side, side));
+        QCOMPARE(box.pixel(0, 0), qRgb(0, 255, 0));
+        QCOMPARE(box.pixel(side - 1, side - 1), qRgb(0, 255, 0));
+        const int top = (side - block) / 2;
+        int drawn = 0;
+        for (int y = 1; y < side - 1; ++y)
+            for (int x = 1; x < side - 1; ++x) {
+                const bool black = (box.pixel(x, y) & 0xFFFFFF) == 0;
+                if (y < top || y >= top + block)
+                    QVERIFY2(black, qPrintable(QStringLiteral("(%1, %2) outside the lines").arg(x).arg(y)));
+                drawn += black ? 0 : 1;
+            }
+        QVERIFY(drawn > 0);
+    }
 };
 
-QTEST_GUILESS_MAIN(tst_ThumbnailGeometry)
+QTEST_MAIN(tst_ThumbnailGeometry)
 #include "tst_ThumbnailGeometry.moc"

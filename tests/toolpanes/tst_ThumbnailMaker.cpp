@@ -1,7 +1,10 @@
 // The thumbnail of one file: the reduced rendering gives the picture the full-size frame,
-// rendered and then fitted into the box, gives, for each kind of image the column shows.
+// rendered and then fitted into the box, gives, for each kind of image the column shows; with
+// little memory (in a child process), a sound file's box says so and an unreadable one's is the
+// placeholder.
 
 // Qt
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +23,7 @@
 #include "platform/CxImage.h"
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
+#include "tests/platform/LowMemoryChild.h"
 #include "tools/fixtures/ImageFixtures.h"
 #include "toolpanes/ThumbnailGeometry.h"
 #include "toolpanes/ThumbnailMaker.h"
@@ -74,6 +78,26 @@ Difference Compare(const QImage& a, const QImage& b)
         }
     }
     return d;
+}
+
+constexpr char kKeyVariable[] = "ORVANE_LOW_MEMORY_KEY";
+constexpr char kWarmUpVariable[] = "ORVANE_LOW_MEMORY_WARM_UP";
+
+// The child's case: the toolkit made ready with a small file, then the key's thumbnail made with
+// the room the test gave; prints its kind, label and whether it is the box of either kind
+int MakeWithLittleMemory()
+{
+    const DicomCodecs codecs;
+    const QSize box(74, 74);
+    const ThumbnailResult warmUp = ThumbnailMaker::Make(qEnvironmentVariable(kWarmUpVariable), 0, box);
+    LOW_MEMORY_CHECK(!warmUp.bPlaceholder && !warmUp.bMemoryShort, QStringLiteral("the small file gave no picture"));
+    const QImage memoryBox = MemoryShortThumbnail(box.width(), box.height());
+    const QImage placeholder = ComposeThumbnail(ThumbnailMaker::PlaceholderPicture(), box.width(), box.height());
+    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
+    const ThumbnailResult made = ThumbnailMaker::Make(qEnvironmentVariable(kKeyVariable), 1, box);
+    const char* look = made.image == memoryBox ? "memory-box" : made.image == placeholder ? "placeholder" : "picture";
+    std::printf("RESULT %d %d %s %s\n", int(made.bMemoryShort), int(made.bPlaceholder), look, qPrintable(made.strLabel));
+    return 0;
 }
 
 } // namespace
@@ -171,7 +195,54 @@ private slots:
             for (int x = fit.left(); x <= fit.right(); ++x)
                 QCOMPARE(made.image.pixel(x, y), qRgb(grey, grey, grey));
     }
+
+    void toldApartWithLittleMemory_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qulonglong>("room");
+        QTest::addColumn<QByteArray>("expected"); // memory-short, placeholder, look, label
+        const qulonglong kMiB = 1024 * 1024;
+        QTest::newRow("sound, room for it") << "sound" << 64 * kMiB << QByteArray("0 0 picture 2_LARGE");
+        QTest::newRow("sound, no room for its pixels") << "sound" << kMiB << QByteArray("1 0 memory-box 2_LARGE");
+        QTest::newRow("pixel data cut short") << "truncated" << kMiB << QByteArray("0 1 placeholder 2");
+    }
+    // A sound file whose picture finds no room gets the box that says memory is short, labelled
+    // with its series; a damaged one with as little room gets the placeholder and its number
+    void toldApartWithLittleMemory()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qulonglong, room);
+        QFETCH(QByteArray, expected);
+        ImageRecipe large = Recipe(ImagePreset::Cr, 1024, 1024);
+        large.seriesDescription = "LARGE";
+        const QString path = m_dir.filePath(QStringLiteral("little-memory-%1.dcm").arg(kind));
+        QCOMPARE(kind == QLatin1String("sound") ? WriteImage(large, Syntax::ExplicitLittle, path) : WriteTruncated(large, path),
+                 QString());
+        const QString warmUp = m_dir.filePath(QStringLiteral("little-memory-warm-up.dcm"));
+        QCOMPARE(WriteImage(Recipe(ImagePreset::Cr, 64, 48), Syntax::ExplicitLittle, warmUp), QString());
+        QProcessEnvironment environment;
+        environment.insert(QString::fromLatin1(kKeyVariable), path);
+        environment.insert(QString::fromLatin1(kWarmUpVariable), warmUp);
+        QByteArray output;
+        const int code = LowMemoryChild::Run("thumbnail", room, environment, 30000, &output);
+        QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+        const int at = output.indexOf("RESULT ");
+        QVERIFY2(at >= 0, output.constData());
+        QCOMPARE(output.mid(at + 7, output.indexOf('\n', at) - at - 7), expected);
+    }
 };
 
-QTEST_MAIN(tst_ThumbnailMaker)
+int main(int argc, char* argv[])
+{
+    if (LowMemoryChild::Case() == "thumbnail") {
+        LowMemoryChild::StartAsViewer();
+        QApplication application(argc, argv);
+        return MakeWithLittleMemory();
+    }
+    QApplication application(argc, argv);
+    tst_ThumbnailMaker test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_ThumbnailMaker.moc"

@@ -16,6 +16,7 @@
 #include "res/resource.h"
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
+#include "tests/platform/LowMemoryChild.h"
 #include "tests/viewer/ViewerTestStudy.h"
 #include "state/ToolState.h"
 #include "tools/fixtures/FixtureCommon.h"
@@ -92,6 +93,40 @@ void ShowImage(CVantrelView& view, ViewerTestStudy& study, CImageInfo* image)
     view.CenterImageInView();
 }
 
+constexpr char kImageVariable[] = "ORVANE_LOW_MEMORY_IMAGE";
+
+// The child's case: a large picture shown and given back after its rest, then, with the room the
+// test gave, a pan step that needs it rendered again. Checks what the pane says and draws.
+int PanWithLittleMemory()
+{
+    const DicomCodecs codecs;
+    ClearToolState();
+    ViewerTestStudy study(QDir::tempPath());
+    CSeriesInfo* series = study.AddSeries("CR");
+    CImageInfo* image = study.AddRecord(series, qEnvironmentVariable(kImageVariable), QStringLiteral("1.2.826.0.1.78"));
+    auto view = NewView(QSize(300, 200));
+    ShowImage(*view, study, image);
+    view->DrawImageInfoOverlay();
+    view->grab(); // a paint
+    view->GiveBackFullPictures();
+    LOW_MEMORY_CHECK(view->HasPicture() && view->m_pDisplayImage->IsDeferred(), QStringLiteral("the picture was not given back"));
+    LOW_MEMORY_CHECK(view->NoPictureText().isEmpty(), view->NoPictureText());
+    const QRect picture(view->m_ptPanOffset, view->GetTotalDeviceSize());
+
+    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
+    // A pan step: the part shown changes
+    view->m_ptPanOffset += QPoint(4, 0);
+    view->Invalidate(TRUE);
+    const QImage shot = view->grab().toImage();
+    LOW_MEMORY_CHECK(view->m_pDicomImage->LackedMemory(), QStringLiteral("the picture was rendered again"));
+    LOW_MEMORY_CHECK(view->NoPictureText() == QLatin1String("Not enough memory to show this image"), view->NoPictureText());
+    // Black where the picture lay, away from the text in the middle
+    const QPoint inside = picture.topLeft() + QPoint(picture.width() / 2, picture.height() / 8) + QPoint(4, 0);
+    LOW_MEMORY_CHECK((shot.pixel(inside) & 0xFFFFFF) == 0, QStringLiteral("not black at (%1, %2)").arg(inside.x()).arg(inside.y()));
+    std::printf("RESULT told\n");
+    return 0;
+}
+
 // The file rendered at (width, centre) by a DICOM object of its own; null when it can't be
 std::unique_ptr<CxImage> ReferenceRender(const QString& path, int width, int centre)
 {
@@ -163,6 +198,7 @@ private slots:
     void rendersWindowPastTheIntRange();
     void showsWhyAnImageHasNoPicture_data();
     void showsWhyAnImageHasNoPicture();
+    void saysMemoryIsShortWhenAPictureGivenBackCannotComeBack();
 
     void fillsOverlayTexts_data();
     void fillsOverlayTexts();
@@ -1059,5 +1095,37 @@ void tst_CVantrelView::paintsImageAtItsExtent()
     QCOMPARE(shot.pixel(200, 50) & 0xFFFFFF, 0u); // above the image
 }
 
-QTEST_MAIN(tst_CVantrelView)
+// A large picture given back after its rest, which a pan step must render again when there is no
+// room for it: the pane says memory is short and shows black where the picture lay, never that the
+// file is damaged nor a black picture as if it were the image. In a child process.
+void tst_CVantrelView::saysMemoryIsShortWhenAPictureGivenBackCannotComeBack()
+{
+    if (LowMemoryChild::kSanitized)
+        QSKIP("the address sanitizer maps the address space the room would bound");
+    ImageRecipe recipe = Preset(ImagePreset::Cr);
+    recipe.columns = 1024;
+    recipe.rows = 1024;
+    const QString path = m_dir.filePath(QStringLiteral("given-back.dcm"));
+    QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, path), QString());
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kImageVariable), path);
+    QByteArray output;
+    const int code = LowMemoryChild::Run("pan", 512 * 1024, environment, 30000, &output);
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    QVERIFY2(output.contains("RESULT told"), output.constData());
+}
+
+int main(int argc, char* argv[])
+{
+    if (LowMemoryChild::Case() == "pan") {
+        LowMemoryChild::StartAsViewer();
+        QApplication application(argc, argv);
+        return PanWithLittleMemory();
+    }
+    QApplication application(argc, argv);
+    tst_CVantrelView test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_CVantrelView.moc"

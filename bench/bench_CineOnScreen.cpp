@@ -78,6 +78,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -186,6 +187,8 @@ public:
             return false;
         m_pid = fork();
         if (m_pid == 0) {
+            // Gone with the bench, however the bench ends
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             sched_setaffinity(0, sizeof(cores), &cores);
             close(fds[0]);
             const int null = open("/dev/null", O_RDWR);
@@ -283,6 +286,17 @@ public:
     {
         m_connection = xcb_connect(nullptr, nullptr);
         return m_connection && !xcb_connection_has_error(m_connection);
+    }
+
+    /// The server offers shared memory images (MIT-SHM), as Qt's backing store uses them.
+    bool ServerHasShm() const
+    {
+        const char name[] = "MIT-SHM";
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+            m_connection, xcb_query_extension(m_connection, uint16_t(sizeof(name) - 1), name), nullptr);
+        const bool present = reply && reply->present;
+        std::free(reply);
+        return present;
     }
 
     /// Reads the points `cells` (window pixels, left to right on one row) of `window`.
@@ -863,6 +877,9 @@ int main(int argc, char** argv)
                 qgetenv("DISPLAY").constData(),
                 !g_pServer ? "" : (shared ? " (own Xvfb, on the viewer's cores)" : " (own Xvfb, on the other cores)"),
                 cores.nViewer, cores.nOthers, LoadAverage());
+    std::printf("MIT-SHM %s\n", !reader.ServerHasShm() ? "not offered by the server: Qt sends every paint through the socket"
+                                 : qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM") ? "offered but turned off (QT_XCB_NO_MITSHM)"
+                                                                                 : "offered by the server, which Qt's backing store puts its paints through");
     std::printf("US %dx%d RGB x%d JPEG lossless, fitted in a %dx%d pane, %.0f s per run%s\n", kColumns, kRows, kFrames,
                 kPane.width(), kPane.height(), seconds,
                 g_nUiStallMs > 0 ? QString::asprintf("; the UI thread held %d ms every 257 ms", g_nUiStallMs).toUtf8().constData() : "");

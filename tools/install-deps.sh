@@ -9,7 +9,7 @@ packages=(
   libdcmtk-dev dcmtk
   libjpeg-dev zlib1g-dev libpng-dev libtiff-dev libxml2-dev libssl-dev libwrap0-dev libcharls-dev libopenjp2-7-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth openbox
+  xvfb xauth openbox libxcb1-dev
   patchelf fontconfig xdotool imagemagick xorriso
   clang libclang-rt-14-dev
 )

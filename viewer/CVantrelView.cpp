@@ -294,6 +294,10 @@ void CVantrelView::paintEvent(QPaintEvent*)
         }
         m_ptPanBase = -m_ptPanOffset;
         DrawImageAndEmbedShape(&dc);
+        if (m_nCineFramesShown > m_nCinePaintedUpTo) {
+            ++m_nCineFramesPainted;
+            m_nCinePaintedUpTo = m_nCineFramesShown;
+        }
     } catch (...) {
         ReportSystemError(GetLastError(), "CVantrelView::OnPaint");
     }

@@ -437,8 +437,8 @@ public:
     int GetCineRate() const { return m_nCineRate; }
     /// The index (frame or image) the loop shows next, modulo the count.
     void SeekCine(int nIndex);
-    /// A frame of run `nRun` from the worker (queued); frames of another run, or that come
-    /// while the view is not running, are dropped.
+    /// A frame of run `nRun` from the worker (queued), painted before it returns; frames of
+    /// another run, or that come while the view is not running, are dropped.
     void OnCineFrame(int nRun, int nIndex, const QImage& frame);
     /// The worker of run `nRun` ended by itself: the view leaves the cine state. After a read
     /// error at index `nFailedIndex` the view shows that frame (or image) without a picture and
@@ -451,12 +451,16 @@ public:
     /// Frames shown and slots dropped by the current (or last) run.
     long long GetCineFramesShown() const { return m_nCineFramesShown; }
     long long GetCineFramesDropped() const;
+    /// Frames of the current (or last) run that a paint of the view drew.
+    long long GetCineFramesPainted() const { return m_nCineFramesPainted; }
 
     std::unique_ptr<CineLoop> m_pCineLoop;       ///< the loop, made on first use
     int m_nCineRun = 0;                    ///< run number of the current loop; stale frames are dropped
     int m_nCineRate = 30;                  ///< frames per second of the loop
     int m_nCineShown = 0;                  ///< index the loop showed last
     long long m_nCineFramesShown = 0;      ///< frames shown since the loop started
+    long long m_nCineFramesPainted = 0;    ///< of which a paint drew
+    long long m_nCinePaintedUpTo = 0;      ///< m_nCineFramesShown at the last paint
     bool m_bFrameCine = false;             ///< the loop plays frames (else images of the series)
     CImageInfo* m_pCineMarkedImage = nullptr;   ///< the record this view marked as cycling
     CSeriesInfo* m_pCineMarkedSeries = nullptr; ///< the series this view marked as cycling

@@ -205,6 +205,8 @@ void CVantrelView::RunDCMCine()
         m_bFrameCine = frameCine;
         m_nCineShown = 0;
         m_nCineFramesShown = 0;
+        m_nCineFramesPainted = 0;
+        m_nCinePaintedUpTo = 0;
         const int run = ++m_nCineRun;
         m_bCineRunning = 1;
         m_nCineState = 1;
@@ -253,7 +255,7 @@ void CVantrelView::RunDCMCine()
 void CVantrelView::OnCineFrame(int nRun, int nIndex, const QImage& frame)
 {
     // The worker renders again once the frame is taken: after the view has let go of the
-    // picture before it, which the worker then fills in place
+    // picture before it, which the worker then fills in place, and after its paint went out
     struct Taken
     {
         CineLoop* pLoop;
@@ -280,7 +282,9 @@ void CVantrelView::OnCineFrame(int nRun, int nIndex, const QImage& frame)
                 m_pImage = image;
         }
         DrawImageInfoOverlay();
-        Invalidate(FALSE);
+        // Painted now: a paint left to the event loop comes after frames queued before it, and
+        // the next frame would replace this one before it reached the screen
+        repaint();
     } catch (...) {
         ReportSystemError(GetLastError(), "CVantrelView::OnCineFrame");
     }

@@ -132,7 +132,10 @@ bool CineLoop::Start(int count, int rate, Render render, Ended ended)
     }
     m_render = std::move(render);
     m_ended = std::move(ended);
-    m_bInFlight = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bInFlight = false;
+    }
     m_nShown = 0;
     m_nDropped = 0;
     if (StartThread(m_thread, [this] { Run(); }))
@@ -172,6 +175,15 @@ void CineLoop::Seek(int index)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_schedule.Seek(index, CineSchedule::Clock::now());
+    m_wake.notify_all();
+}
+
+void CineLoop::FrameTaken()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bInFlight = false;
+    }
     m_wake.notify_all();
 }
 
@@ -223,20 +235,21 @@ void CineLoop::Run()
                         m_wake.wait_until(lock, due);
                         continue;
                     }
-                    const CineSchedule::Turn turn = m_schedule.Take(now);
-                    m_nDropped += turn.nDropped;
                     if (m_bInFlight) {
-                        // The UI thread has not taken the last frame yet: this one is dropped
-                        ++m_nDropped;
+                        // The UI thread has not taken the last frame yet: the slot waits for it,
+                        // as late as a slot the render made late
+                        m_wake.wait(lock);
                         continue;
                     }
+                    const CineSchedule::Turn turn = m_schedule.Take(now);
+                    m_nDropped += turn.nDropped;
                     index = turn.nIndex;
+                    m_bInFlight = true;
                     break;
                 }
                 if (m_bStop)
                     break;
             }
-            m_bInFlight = true;
             if (!m_render(index)) {
                 failed = true;
                 break;

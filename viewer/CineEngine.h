@@ -77,11 +77,12 @@ private:
 };
 
 /// One cine loop on a worker thread of its own. The UI thread calls Start, Pause, Seek, SetRate
-/// and Stop; the worker calls the render callback once per frame due and never waits on the UI
+/// and Stop; the worker calls the render callback once per frame due and never blocks on the UI
 /// thread. Commands take effect at frame boundaries: they are set under a lock and wake the
-/// worker from its wait for the next deadline. Nothing is suspended or killed: Stop wakes the
-/// worker and joins it. At most one frame is in flight: until the UI thread calls FrameTaken,
-/// the slots that come due are dropped instead of rendered.
+/// worker from its waits. Nothing is suspended or killed: Stop wakes the worker and joins it.
+/// At most one frame is in flight: a slot that comes due before the UI thread called FrameTaken
+/// waits for it, and the latest slot that has begun by then is rendered (the ones before it
+/// dropped), so a view that takes a frame late by less than a period loses none.
 class CineLoop
 {
 public:
@@ -112,8 +113,9 @@ public:
     void Seek(int index);
     /// Thread safe. Frames per second, at least 1.
     void SetRate(int rate);
-    /// Thread safe. The UI thread took the frame in flight (or dropped it).
-    void FrameTaken() { m_bInFlight = false; }
+    /// Thread safe. The UI thread took the frame in flight (or dropped it): the worker may render
+    /// the next.
+    void FrameTaken();
 
     /// Thread safe.
     CineSchedule::State GetState() const;
@@ -135,7 +137,7 @@ private:
     Render m_render;
     Ended m_ended;
     std::thread m_thread;
-    std::atomic<bool> m_bInFlight{false};
+    bool m_bInFlight = false;    // under m_mutex
     std::atomic<long long> m_nShown{0};
     std::atomic<long long> m_nDropped{0};
 };

@@ -120,6 +120,7 @@ private slots:
     void secondaryCaptureClaimsPlanesItDoesNotHave();
     void contentIsDeterministicAndAsymmetric();
     void phantomLooksLikeAnatomy();
+    void framesCarryTheirNumber();
 
 private:
     std::unique_ptr<DicomCodecs> m_codecs;
@@ -461,6 +462,45 @@ void tst_ImageFixtures::phantomLooksLikeAnatomy()
         QDir().mkpath(QString::fromLocal8Bit(output));
         picture.save(QDir(QString::fromLocal8Bit(output)).filePath(QStringLiteral("phantom-%1.png").arg(PresetName(preset))));
     }
+}
+
+void tst_ImageFixtures::framesCarryTheirNumber()
+{
+    // Read back through the toolkit, each frame's mark tells its number; anything else is no mark
+    ImageRecipe recipe = Preset(ImagePreset::MultiFrameColour);
+    recipe.content = Content::Phantom;
+    recipe.columns = 160;
+    recipe.rows = 40;
+    recipe.frames = 6;
+    recipe.frameNumberMark = true;
+    const QString path = m_dir.filePath(QStringLiteral("marked.dcm"));
+    QCOMPARE(WriteImage(recipe, Syntax::JpegLossless, path), QString());
+    Loaded loaded = Load(path);
+    QVERIFY(loaded.image);
+    // The levels at the middles of the cells, `down` rows lower
+    const auto levels = [&](int frame, int down) {
+        std::vector<int> read;
+        const auto* pixels = static_cast<const uchar*>(loaded.image->getOutputData(8, unsigned(frame), 0));
+        for (int cell = 0; pixels && cell < kFrameMarkCells; ++cell) {
+            const std::array<int, 2> p = FrameMarkCellCentre(recipe.columns, recipe.rows, cell);
+            const uchar* rgb = pixels + 3 * ((p[1] + down) * recipe.columns + p[0]);
+            read.push_back((rgb[0] + rgb[1] + rgb[2]) / 3);
+        }
+        return read;
+    };
+    for (int frame = 0; frame < recipe.frames; ++frame)
+        QCOMPARE(FrameFromMark(levels(frame, 0)), frame);
+    QCOMPARE(FrameFromMark(levels(0, kFrameMarkCellHeight)), -1); // the picture below the mark
+
+    // Every bit of the number counts; a grey cell or a wrong end cell is no mark
+    std::vector<int> cells(kFrameMarkCells, 255);
+    cells.back() = 0;
+    QCOMPARE(FrameFromMark(cells), (1 << (kFrameMarkCells - 2)) - 1);
+    cells[3] = 128;
+    QCOMPARE(FrameFromMark(cells), -1);
+    cells[3] = 255;
+    cells.back() = 255;
+    QCOMPARE(FrameFromMark(cells), -1);
 }
 
 QTEST_GUILESS_MAIN(tst_ImageFixtures)

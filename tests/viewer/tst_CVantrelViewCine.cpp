@@ -1,10 +1,11 @@
 // Cine playback in views with real worker threads: frames shown through the view, pause,
 // resume and stop, the marks on the source and the refusals, the loop that ends by itself, and
 // loops stopped by a rebuild and a study change; the window a series loop draws at, the face of
-// a bar whose start was refused, a frame that cannot be read, a worker the system refuses, and
-// the bar of a paused loop closed while hidden with its pane. Also the bar's geometry and
-// placement, and its rate label read whole on every bar. Every loop's worker must be gone with
-// its stop: one left behind fails the test (see CineStudy) instead of hanging it.
+// a bar whose start was refused, a frame that cannot be read, a worker the system refuses, the
+// bar of a paused loop closed while hidden with its pane, and frames taken one after another
+// each painted before the next. Also the bar's geometry and placement, and its rate label read
+// whole on every bar. Every loop's worker must be gone with its stop: one left behind fails the
+// test (see CineStudy) instead of hanging it.
 
 // Qt
 #include <QDir>
@@ -286,6 +287,7 @@ private slots:
     void refusedWorkerLeavesTheViewAsItWas();
     void closingTheBarEndsAPausedLoop_data();
     void closingTheBarEndsAPausedLoop();
+    void paintsEveryFrameItTakes();
 
 private:
     std::unique_ptr<DicomCodecs> m_codecs;
@@ -1098,4 +1100,27 @@ void tst_CVantrelViewCine::closingTheBarEndsAPausedLoop()
 }
 
 QTEST_MAIN(tst_CVantrelViewCine)
+void tst_CVantrelViewCine::paintsEveryFrameItTakes()
+{
+    // The UI thread held while the worker queues the next frame, then the frames taken without
+    // a turn of the event loop between them: each is painted before the next replaces it
+    CineStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("XA");
+    QVERIFY(shown.Study().AddImage(series, MultiFrame(10, 50)));
+    QVERIFY(shown.Show());
+    CVantrelView* view = shown.View();
+    CineNewControls* bar = BarOf(view);
+    bar->OnBtnPlaycinenew();
+    QVERIFY(Plays(view, 1));
+    QCoreApplication::processEvents();
+    const long long before = view->GetCineFramesShown();
+    for (int i = 0; i < 12; ++i) {
+        QThread::msleep(45); // past the next frame's slot at 50 frames a second
+        QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+    }
+    QVERIFY2(view->GetCineFramesShown() - before >= 6, "the frames came while the UI thread was held");
+    QCOMPARE(view->GetCineFramesPainted(), view->GetCineFramesShown());
+    view->StopCine();
+}
+
 #include "tst_CVantrelViewCine.moc"

@@ -159,7 +159,9 @@ private slots:
 
     void workerPlaysPausesAndStops();
     void workerEndsByItselfOnReadError();
-    void workerDropsFramesInFlight();
+    void workerRendersNothingWhileFrameInFlight();
+    void slotDueWhileFrameInFlightWaitsForIt_data();
+    void slotDueWhileFrameInFlightWaitsForIt();
     void stopWakesLongSleep();
     void takesCommandsWhileRunning();
     void refusedWorkerLeavesTheLoopStopped();
@@ -406,18 +408,53 @@ void tst_CineEngine::workerEndsByItselfOnReadError()
     QCOMPARE(r.ended.load(), 2);
 }
 
-void tst_CineEngine::workerDropsFramesInFlight()
+void tst_CineEngine::workerRendersNothingWhileFrameInFlight()
 {
-    // Nobody takes the frames: after the first, every slot is dropped, none rendered
+    // Nobody takes the frames: after the first, nothing is rendered; the slots that passed are
+    // dropped once the frame is taken
     Rig rig;
     CineLoop& loop = *rig.loop;
     Recorder& r = rig.NewRecorder();
     r.takeFrames = false;
     QVERIFY(rig.Begin(r, 10, 1000));
-    QVERIFY(WaitFor([&] { return loop.GetDropped() >= 20; }));
+    QVERIFY(WaitFor([&] { return r.Count() == 1; }));
+    std::this_thread::sleep_for(50ms);
     QCOMPARE(r.Count(), size_t(1));
     loop.FrameTaken();
     QVERIFY(WaitFor([&] { return r.Count() == 2; }));
+    QVERIFY(loop.GetDropped() >= 20);
+    loop.Stop();
+    QCOMPARE(r.ended.load(), 1);
+}
+
+void tst_CineEngine::slotDueWhileFrameInFlightWaitsForIt_data()
+{
+    QTest::addColumn<int>("takenAfterMs"); // frame 0 taken this long after the start, at 2 fps
+    QTest::addColumn<int>("next");         // the index rendered next
+    QTest::addColumn<int>("dropped");
+    // Slot 1 (500 to 1000 ms) came due while frame 0 was in flight: shown late, not dropped
+    QTest::newRow("late within the slot") << 750 << 1 << 0;
+    // Slot 2 (1000 to 1500 ms) has begun: the latest slot is shown, slot 1 dropped
+    QTest::newRow("late past the slot") << 1250 << 2 << 1;
+}
+
+void tst_CineEngine::slotDueWhileFrameInFlightWaitsForIt()
+{
+    QFETCH(int, takenAfterMs);
+    QFETCH(int, next);
+    QFETCH(int, dropped);
+    Rig rig;
+    CineLoop& loop = *rig.loop;
+    Recorder& r = rig.NewRecorder();
+    r.takeFrames = false;
+    const auto start = std::chrono::steady_clock::now();
+    QVERIFY(rig.Begin(r, 10, 2));
+    QVERIFY(WaitFor([&] { return r.Count() == 1; }));
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(takenAfterMs));
+    loop.FrameTaken();
+    QVERIFY(WaitFor([&] { return r.Count() == 2; }));
+    QCOMPARE(r.Copy()[1], next);
+    QCOMPARE(loop.GetDropped(), (long long)dropped);
     loop.Stop();
     QCOMPARE(r.ended.load(), 1);
 }

@@ -31,6 +31,7 @@
 #include "viewer/CZoomView.h"
 #include "viewer/CineEngine.h"
 #include "viewer/ViewOrientation.h"
+#include "viewer/ViewOverlay.h"
 
 class CImageInfo;
 class CineNewControls;
@@ -205,6 +206,8 @@ public:
     void DrawImageAndEmbedShape(QPainter* pDC);
     /// The corner texts.
     void DrawPatientOverlay(CShapeCanvas* pDC);
+    /// The corner texts as the view shows them now, and the line said in place of a picture.
+    ViewOverlay::Texts OverlayTexts() const;
     /// Fills the overlay texts from the shown image and its records; draws nothing.
     void DrawImageInfoOverlay();
     /// "WW = %d" and "WL = %d" from the document's current window.

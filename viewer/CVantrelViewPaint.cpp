@@ -341,6 +341,30 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
     }
 }
 
+ViewOverlay::Texts CVantrelView::OverlayTexts() const
+{
+    ViewOverlay::Texts texts;
+    texts.strPatientName = m_strPatientName;
+    texts.strPatientID = m_strPatientID;
+    texts.strBirthDate = m_strBirthDate;
+    texts.strSex = m_strSex;
+    texts.strStudyText = m_strStudyText;
+    texts.strSeriesText = m_strSeriesText;
+    texts.strImageText = m_strImageText;
+    texts.strFrameText = m_strFrameText;
+    texts.strAccessionNo = m_strAccessionNo;
+    texts.strStudyDescription = m_strStudyDescription;
+    texts.strDateTime = m_strDateTime;
+    texts.strInstitutionName = m_strInstitutionName;
+    texts.strWindowWidthText = m_strWindowWidthText;
+    texts.strWindowLevelText = m_strWindowLevelText;
+    texts.strSeriesDescription = m_strSeriesDescription;
+    texts.strModality = m_strModality;
+    texts.strReferringPhysician = m_strReferringPhysician;
+    texts.strNoPictureText = NoPictureText();
+    return texts;
+}
+
 void CVantrelView::DrawPatientOverlay(CShapeCanvas* pDC)
 {
     try {
@@ -348,25 +372,7 @@ void CVantrelView::DrawPatientOverlay(CShapeCanvas* pDC)
             return;
         const QFont font = m_pTextFont->GetFont() ? *m_pTextFont->GetFont() : pDC->GetFont();
 
-        ViewOverlay::Texts texts;
-        texts.strPatientName = m_strPatientName;
-        texts.strPatientID = m_strPatientID;
-        texts.strBirthDate = m_strBirthDate;
-        texts.strSex = m_strSex;
-        texts.strStudyText = m_strStudyText;
-        texts.strSeriesText = m_strSeriesText;
-        texts.strImageText = m_strImageText;
-        texts.strFrameText = m_strFrameText;
-        texts.strAccessionNo = m_strAccessionNo;
-        texts.strStudyDescription = m_strStudyDescription;
-        texts.strDateTime = m_strDateTime;
-        texts.strInstitutionName = m_strInstitutionName;
-        texts.strWindowWidthText = m_strWindowWidthText;
-        texts.strWindowLevelText = m_strWindowLevelText;
-        texts.strSeriesDescription = m_strSeriesDescription;
-        texts.strModality = m_strModality;
-        texts.strReferringPhysician = m_strReferringPhysician;
-        texts.strNoPictureText = NoPictureText();
+        const ViewOverlay::Texts texts = OverlayTexts();
         const bool multiFrame = m_pDicomImage && m_pDicomImage->IsMultiFrame();
         // Laid out again only when a text, the size or the font changed
         ViewOverlay::LayoutCache& layout = PaintCache().overlay;

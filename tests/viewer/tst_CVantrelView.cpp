@@ -141,25 +141,7 @@ std::unique_ptr<CxImage> ReferenceRender(const QString& path, int width, int cen
 // The corner texts of the view as its font's metrics place them
 std::vector<ViewOverlay::Line> CornerLines(const CVantrelView& view, const QFont& font, const IShapeFontMetrics& metrics)
 {
-    ViewOverlay::Texts t;
-    t.strPatientName = view.m_strPatientName;
-    t.strPatientID = view.m_strPatientID;
-    t.strBirthDate = view.m_strBirthDate;
-    t.strSex = view.m_strSex;
-    t.strStudyText = view.m_strStudyText;
-    t.strSeriesText = view.m_strSeriesText;
-    t.strImageText = view.m_strImageText;
-    t.strFrameText = view.m_strFrameText;
-    t.strAccessionNo = view.m_strAccessionNo;
-    t.strStudyDescription = view.m_strStudyDescription;
-    t.strDateTime = view.m_strDateTime;
-    t.strInstitutionName = view.m_strInstitutionName;
-    t.strWindowWidthText = view.m_strWindowWidthText;
-    t.strWindowLevelText = view.m_strWindowLevelText;
-    t.strSeriesDescription = view.m_strSeriesDescription;
-    t.strModality = view.m_strModality;
-    t.strReferringPhysician = view.m_strReferringPhysician;
-    t.strNoPictureText = view.NoPictureText();
+    const ViewOverlay::Texts t = view.OverlayTexts();
     const bool multiFrame = view.m_pDicomImage && view.m_pDicomImage->IsMultiFrame();
     return ViewOverlay::Layout(t, multiFrame, view.width(), view.height(), font, metrics);
 }

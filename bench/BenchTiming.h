@@ -78,6 +78,18 @@ inline std::vector<double> TimeWhole(int runs, const std::vector<std::function<v
 }
 
 /// Our figure over the bare one; 0 when the bare one is 0.
+/// The machine's load average over the last minute, to print beside the figures.
+inline double LoadAverage()
+{
+    double load = 0.0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0.0;
+        std::fclose(f);
+    }
+    return load;
+}
+
 inline double Ratio(double ours, double bare)
 {
     return bare > 0.0 ? ours / bare : 0.0;

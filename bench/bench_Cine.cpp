@@ -65,17 +65,6 @@ struct Loop
     Syntax syntax;
 };
 
-double LoadAverage()
-{
-    double load = 0.0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1)
-            load = 0.0;
-        std::fclose(f);
-    }
-    return load;
-}
-
 // Milliseconds of CPU time the whole process has used
 double ProcessCpuMs()
 {

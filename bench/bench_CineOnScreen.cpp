@@ -96,17 +96,6 @@ constexpr int kWarmUpFrames = 20;
 // With --ui-stall: the UI thread is held this long every 257 ms
 int g_nUiStallMs = 0;
 
-double LoadAverage()
-{
-    double load = 0.0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1)
-            load = 0.0;
-        std::fclose(f);
-    }
-    return load;
-}
-
 // User and system CPU milliseconds of a /proc stat line, and the name in it
 bool ParseStat(const QByteArray& line, double* ms, std::string* name)
 {

@@ -66,17 +66,6 @@ void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::M
     QApplication::sendEvent(w, &event);
 }
 
-double LoadAverage()
-{
-    double load = 0.0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1)
-            load = 0.0;
-        std::fclose(f);
-    }
-    return load;
-}
-
 void DragStep(const QTemporaryDir& dir, const char* label, const ImageRecipe& recipe, int runs)
 {
     const QString path = dir.filePath(QStringLiteral("%1.dcm").arg(QString::fromLatin1(label).section(' ', 0, 0)));

@@ -133,3 +133,20 @@ inline int Run(const QByteArray& name, qulonglong room, const QProcessEnvironmen
             return 1;                                                                           \
         }                                                                                       \
     } while (false)
+
+/// The main() of a test whose low-memory cases run in a child of it: in the child (Case() not
+/// empty) the allocator is set up as the viewer's, then `child()` runs under the application;
+/// otherwise the test class `TestClass`.
+#define ORVANE_LOW_MEMORY_TEST_MAIN(TestClass, Application, child) \
+    int main(int argc, char* argv[])                                \
+    {                                                               \
+        const bool inChild = !LowMemoryChild::Case().isEmpty();     \
+        if (inChild)                                                \
+            LowMemoryChild::StartAsViewer();                        \
+        Application application(argc, argv);                        \
+        if (inChild)                                                \
+            return child();                                         \
+        TestClass test;                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                  \
+        return QTest::qExec(&test, argc, argv);                     \
+    }

@@ -1333,17 +1333,6 @@ void tst_CxImageDCM::tellsLackOfMemoryFromDamage()
     QCOMPARE(QString::fromLatin1(result.mid(3).join(' ')), failure);
 }
 
-int main(int argc, char* argv[])
-{
-    if (LowMemoryChild::Case() == "load") {
-        LowMemoryChild::StartAsViewer();
-        QCoreApplication application(argc, argv);
-        return LoadWithLittleMemory();
-    }
-    QCoreApplication application(argc, argv);
-    tst_CxImageDCM test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_LOW_MEMORY_TEST_MAIN(tst_CxImageDCM, QCoreApplication, LoadWithLittleMemory)
 
 #include "tst_CxImageDCM.moc"

@@ -664,16 +664,5 @@ void tst_CThumbNailLeft::makesAPictureThatFoundNoMemoryAgain()
     QVERIFY2(output.contains("RESULT made again"), output.constData());
 }
 
-int main(int argc, char* argv[])
-{
-    if (LowMemoryChild::Case() == "column") {
-        LowMemoryChild::StartAsViewer();
-        QApplication application(argc, argv);
-        return RunWithLittleMemory();
-    }
-    QApplication application(argc, argv);
-    tst_CThumbNailLeft test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_LOW_MEMORY_TEST_MAIN(tst_CThumbNailLeft, QApplication, RunWithLittleMemory)
 #include "tst_CThumbNailLeft.moc"

@@ -232,17 +232,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (LowMemoryChild::Case() == "thumbnail") {
-        LowMemoryChild::StartAsViewer();
-        QApplication application(argc, argv);
-        return MakeWithLittleMemory();
-    }
-    QApplication application(argc, argv);
-    tst_ThumbnailMaker test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_LOW_MEMORY_TEST_MAIN(tst_ThumbnailMaker, QApplication, MakeWithLittleMemory)
 
 #include "tst_ThumbnailMaker.moc"

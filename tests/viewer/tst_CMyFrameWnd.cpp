@@ -1127,17 +1127,12 @@ void tst_CMyFrameWnd::saysMemoryIsShortWhenAFrameStepFindsNoRoom()
     QVERIFY2(output.contains("RESULT told"), output.constData());
 }
 
-int main(int argc, char* argv[])
+// The child's case: a fill or frame steps
+int RunWithLittleMemory()
 {
-    if (LowMemoryChild::Case() == "fill" || LowMemoryChild::Case() == "step") {
-        LowMemoryChild::StartAsViewer();
-        QApplication application(argc, argv);
-        return LowMemoryChild::Case() == "fill" ? FillWithLittleMemory() : StepFramesWithLittleMemory();
-    }
-    QApplication application(argc, argv);
-    tst_CMyFrameWnd test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return LowMemoryChild::Case() == "fill" ? FillWithLittleMemory() : StepFramesWithLittleMemory();
 }
+
+ORVANE_LOW_MEMORY_TEST_MAIN(tst_CMyFrameWnd, QApplication, RunWithLittleMemory)
 
 #include "tst_CMyFrameWnd.moc"

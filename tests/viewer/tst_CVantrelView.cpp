@@ -1075,17 +1075,6 @@ void tst_CVantrelView::saysMemoryIsShortWhenAPictureGivenBackCannotComeBack()
     QVERIFY2(output.contains("RESULT told"), output.constData());
 }
 
-int main(int argc, char* argv[])
-{
-    if (LowMemoryChild::Case() == "pan") {
-        LowMemoryChild::StartAsViewer();
-        QApplication application(argc, argv);
-        return PanWithLittleMemory();
-    }
-    QApplication application(argc, argv);
-    tst_CVantrelView test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_LOW_MEMORY_TEST_MAIN(tst_CVantrelView, QApplication, PanWithLittleMemory)
 
 #include "tst_CVantrelView.moc"

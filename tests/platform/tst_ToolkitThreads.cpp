@@ -34,27 +34,17 @@
 
 // Orvane
 #include "platform/ToolkitThreads.h"
+#include "tests/platform/LowMemoryChild.h"
 
 namespace {
 
 constexpr char kChildVariable[] = "ORVANE_THREADS_CHILD";
 constexpr rlim_t kMiB = 1024 * 1024;
 
-rlim_t AddressSpaceInUse()
-{
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
 bool LimitAddressSpace(rlim_t room)
 {
     rlimit limit{};
-    limit.rlim_cur = AddressSpaceInUse() + room;
+    limit.rlim_cur = LowMemoryChild::AddressSpaceInUse() + room;
     limit.rlim_max = RLIM_INFINITY;
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
@@ -65,7 +55,7 @@ bool LimitAddressSpace(rlim_t room)
 // of the limit besides. 0 when all started.
 int StartThreadsThatAllocate()
 {
-    const rlim_t used = AddressSpaceInUse();
+    const rlim_t used = LowMemoryChild::AddressSpaceInUse();
     if (!LimitAddressSpace(used / 3 + 192 * kMiB))
         return 3;
     FitMallocArenasToAddressLimit();

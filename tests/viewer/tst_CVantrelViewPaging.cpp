@@ -4,8 +4,8 @@
 // back to the previous series' last page, the selection kept on an image), the gates, the
 // keypad zoom about the centre, the orientation kept once per new image, Escape ending a
 // half-drawn Cobb angle, multi-frame series in an image layout paged in whole pages both ways,
-// keys and the wheel over a blank pane, and a paused loop that a page ends, also in a pane shown
-// full screen.
+// keys and the wheel over a blank pane, a paused loop that a page ends, also in a pane shown
+// full screen, and the modality text and scales of each image paged to.
 
 // Qt
 #include <QtTest>
@@ -116,6 +116,28 @@ QString PageAndFrame(CMyFrameWnd* grid)
     return PageOf(grid) + QStringLiteral(" f%1").arg(selected ? selected->m_nCurrentFrame : -1);
 }
 
+bool IsGreen(QRgb rgb)
+{
+    return qRed(rgb) == 0 && qGreen(rgb) == 255 && qBlue(rgb) == 0;
+}
+
+// Whether the pane shows a scale along its left and its top edge: green lines away from the
+// corner texts
+bool ShowsScales(QWidget* view)
+{
+    const QImage shot = view->grab().toImage();
+    auto anyGreen = [&shot](const QRect& band) {
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                if (IsGreen(shot.pixel(x, y)))
+                    return true;
+        return false;
+    };
+    const int w = shot.width();
+    const int h = shot.height();
+    return anyGreen(QRect(20, h * 3 / 10, 30, h * 4 / 10)) && anyGreen(QRect(w * 3 / 10, 20, w * 4 / 10, 30));
+}
+
 } // namespace
 
 class tst_CVantrelViewPaging : public QObject
@@ -152,6 +174,7 @@ private slots:
     void pageEndsAPausedLoop();
     void fullScreenPageEndsAPausedLoop_data();
     void fullScreenPageEndsAPausedLoop();
+    void modalityAndScalesFollowEachImage();
 
 private:
     // Series 0: ten single-frame images; series 1: a ten-frame file and a single image;
@@ -685,6 +708,36 @@ void tst_CVantrelViewPaging::fullScreenPageEndsAPausedLoop()
     QCOMPARE(pane->GetCineFramesShown(), 0); // a new loop, not the paused one resumed
     QVERIFY(QTest::qWaitFor([&] { return pane->GetCineFramesShown() >= 1; }, 5000));
     pane->StopCine();
+}
+
+// The modality text and the scales are each image's own: paging onto an image without a
+// Modality shows none and no scales, not those of the image shown before
+void tst_CVantrelViewPaging::modalityAndScalesFollowEachImage()
+{
+    ShownStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("CT");
+    ImageRecipe ct = Preset(ImagePreset::Ct);
+    ct.columns = 64;
+    ct.rows = 64;
+    ct.sopInstanceUid.clear();
+    ImageRecipe none = ct;
+    none.modality.clear();
+    QVERIFY(shown.Study().AddImage(series, ct));
+    QVERIFY(shown.Study().AddImage(series, none));
+    QVERIFY(shown.Study().AddImage(series, ct));
+    QVERIFY(shown.Show(1));
+    CVantrelView* view = shown.View();
+
+    QCOMPARE(view->OverlayTexts().strModality, QStringLiteral("CT"));
+    QVERIFY(ShowsScales(view));
+    Key(view, Qt::Key_Down);
+    QCOMPARE(Text(PlaceOf(view)), Text(Place{0, 1, 0}));
+    QCOMPARE(view->OverlayTexts().strModality, QString());
+    QVERIFY(!ShowsScales(view));
+    Key(view, Qt::Key_Down);
+    QCOMPARE(Text(PlaceOf(view)), Text(Place{0, 2, 0}));
+    QCOMPARE(view->OverlayTexts().strModality, QStringLiteral("CT"));
+    QVERIFY(ShowsScales(view));
 }
 
 QTEST_MAIN(tst_CVantrelViewPaging)

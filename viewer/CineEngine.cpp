@@ -212,6 +212,12 @@ int CineLoop::GetRate() const
     return m_schedule.GetRate();
 }
 
+bool CineLoop::IsWaitingForFrameTaken() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bWaitingForTaken && m_bInFlight;
+}
+
 // Runs on the worker thread.
 void CineLoop::Run()
 {
@@ -238,7 +244,9 @@ void CineLoop::Run()
                     if (m_bInFlight) {
                         // The UI thread has not taken the last frame yet: the slot waits for it,
                         // as late as a slot the render made late
+                        m_bWaitingForTaken = true;
                         m_wake.wait(lock);
+                        m_bWaitingForTaken = false;
                         continue;
                     }
                     const CineSchedule::Turn turn = m_schedule.Take(now);

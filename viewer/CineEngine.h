@@ -124,6 +124,9 @@ public:
     /// Frames rendered and slots dropped since the run began. Thread safe.
     long long GetShown() const { return m_nShown; }
     long long GetDropped() const { return m_nDropped; }
+    /// The worker waits for FrameTaken: a frame is in flight and the next slot has come due.
+    /// Thread safe.
+    bool IsWaitingForFrameTaken() const;
     /// A worker exists (running, paused, or ended by itself and not yet joined). UI thread.
     bool HasThread() const { return m_thread.joinable(); }
 
@@ -138,6 +141,7 @@ private:
     Ended m_ended;
     std::thread m_thread;
     bool m_bInFlight = false;    // under m_mutex
+    bool m_bWaitingForTaken = false; // under m_mutex
     std::atomic<long long> m_nShown{0};
     std::atomic<long long> m_nDropped{0};
 };

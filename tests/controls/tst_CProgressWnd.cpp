@@ -1,8 +1,15 @@
 // Qt
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
+
+// std
+#include <cstdio>
 
 // Orvane
 #include "controls/CProgressWnd.h"
@@ -16,6 +23,57 @@ void ClearSettings()
 {
     QSettings(QSettings::IniFormat, QSettings::UserScope, "NORDAXIS", "Orvane").remove("Settings");
 }
+
+// Runs xdotool on the display of this process with `args`. Bounded.
+bool XDoTool(const QStringList& args)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), args);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// A widget that notes the input reaching it, in its own event(): where a view acts on a press
+// also while its window is disabled
+class InputNotes : public QWidget
+{
+public:
+    explicit InputNotes(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QStringList seen;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+            seen << QStringLiteral("enter");
+            break;
+        case QEvent::MouseButtonPress:
+            seen << QStringLiteral("press");
+            break;
+        case QEvent::MouseButtonRelease:
+            seen << QStringLiteral("release");
+            break;
+        case QEvent::KeyPress:
+            seen << QStringLiteral("key press");
+            break;
+        case QEvent::KeyRelease:
+            seen << QStringLiteral("key release");
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+};
 
 } // namespace
 
@@ -37,8 +95,12 @@ private slots:
     void showsTextOfAnyLength();
     void paintsBeforeTheCallerReturns_data();
     void paintsBeforeTheCallerReturns();
+    void takesNoInputWhileWaitingToBeShown_data();
+    void takesNoInputWhileWaitingToBeShown();
 
 private:
+    void RunOnAnXDisplay();
+
     QWidget* m_pMain = nullptr;
     MonitorRectProvider m_oldProvider;
 };
@@ -264,6 +326,123 @@ void tst_CProgressWnd::paintsBeforeTheCallerReturns()
         previous = filled;
     }
     QCOMPARE(progress.GetSafeHwnd()->cursor().shape(), Qt::BusyCursor);
+}
+
+void tst_CProgressWnd::takesNoInputWhileWaitingToBeShown_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("beside"); // on a window beside the main window, left enabled
+    QTest::newRow("click on the viewer behind it") << "click" << false;
+    QTest::newRow("click on a window beside it") << "click" << true;
+    QTest::newRow("keys to the window that has the keyboard") << "key" << true;
+}
+
+// The user clicks or types while a load holds the event loop; the load then shows its progress
+// window, which waits until the window system has shown it: that wait takes none of the input,
+// which reaches its window only once the load has given the event loop back. On the X server's
+// own pointer and keys, in a child process on a display of its own; skipped where Xvfb or
+// xdotool is missing.
+void tst_CProgressWnd::takesNoInputWhileWaitingToBeShown()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, beside);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        RunOnAnXDisplay();
+        return;
+    }
+    // A viewer in the main window, and a window beside it as the Study List is, clear of the
+    // middle of the screen where the progress window comes up
+    auto* viewer = new InputNotes(m_pMain);
+    viewer->setGeometry(0, 0, 400, 300);
+    viewer->show();
+    QWidget list;
+    list.setGeometry(900, 40, 300, 200);
+    auto* listNotes = new InputNotes(&list);
+    listNotes->setGeometry(list.rect());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pMain, 10000));
+    QVERIFY(QTest::qWaitForWindowExposed(&list, 10000));
+    InputNotes* target = beside ? listNotes : viewer;
+    const bool click = input == QLatin1String("click");
+    if (click) {
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        QVERIFY(XDoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
+        QTRY_VERIFY_WITH_TIMEOUT(target->seen.contains(QStringLiteral("enter")), 5000);
+    } else {
+        list.activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &list, 5000);
+        listNotes->setFocus();
+        QVERIFY(listNotes->hasFocus());
+    }
+    target->seen.clear();
+
+    // The load: the input comes first, so the X server sends it before the progress window's
+    // exposure, which the window's wait takes; then the window is opened and set
+    QVERIFY(click ? XDoTool({QStringLiteral("click"), QStringLiteral("1")}) : XDoTool({QStringLiteral("key"), QStringLiteral("x")}));
+    CProgressWnd progress;
+    QVERIFY(progress.OpenModal("Perlisk Orvane", FALSE, m_pMain));
+    progress.SetText("%s", "Loading Images. Please Wait...........");
+    progress.SetRange(0, 100, 50);
+    QVERIFY2(target->seen.isEmpty(), qPrintable(QStringLiteral("taken during the load: ") + target->seen.join(QStringLiteral(", "))));
+
+    // The input was there all along: it arrives once the load has ended
+    progress.DestroyWindow();
+    const QStringList arrived = click ? QStringList{QStringLiteral("press"), QStringLiteral("release")}
+                                      : QStringList{QStringLiteral("key press"), QStringLiteral("key release")};
+    QTRY_COMPARE_WITH_TIMEOUT(target->seen, arrived, 5000);
+}
+
+// Starts Xvfb and runs this test's current row in a child process on that display. Every wait
+// is bounded.
+void tst_CProgressWnd::RunOnAnXDisplay()
+{
+    QStringList missing;
+    for (const QString& program : {QStringLiteral("Xvfb"), QStringLiteral("xdotool")})
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            missing << program;
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing.join(QStringLiteral(", ")) + QStringLiteral(" missing")));
+
+    QProcess server;
+    const auto stop = qScopeGuard([&server] {
+        // Ended as asked, so that Xvfb takes its display's lock and socket with it
+        server.terminate();
+        if (!server.waitForFinished(5000)) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+    });
+    // A display of its own: Xvfb writes the number it took
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                          QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(server.waitForStarted(10000));
+    QDeadlineTimer deadline(10000);
+    while (!server.canReadLine() && !deadline.hasExpired())
+        server.waitForReadyRead(int(deadline.remainingTime()));
+    QVERIFY2(server.canReadLine(), "Xvfb gave no display");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                             QString::fromLatin1(QTest::currentDataTag()))});
+    QVERIFY(child.waitForStarted(10000));
+    const bool ended = child.waitForFinished(60000);
+    if (!ended)
+        child.kill();
+    const QByteArray output = child.readAll();
+    // The row ran there and passed (not skipped)
+    const QByteArray passed = QByteArray("PASS   : tst_CProgressWnd::") + QTest::currentTestFunction() + '('
+        + QTest::currentDataTag() + ')';
+    if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !output.contains(passed)) {
+        std::fputs(output.constData(), stderr); // its report, whole
+        QFAIL(ended ? "the row failed on the X display (its report above)" : "the row did not end within 60 s");
+    }
 }
 
 QTEST_MAIN(tst_CProgressWnd)

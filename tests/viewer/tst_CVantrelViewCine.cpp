@@ -3,9 +3,9 @@
 // loops stopped by a rebuild and a study change; the window a series loop draws at, the face of
 // a bar whose start was refused, a frame that cannot be read, a worker the system refuses, the
 // bar of a paused loop closed while hidden with its pane, and frames taken one after another
-// each painted before the next. Also the bar's geometry and placement, and its rate label read
-// whole on every bar. Every loop's worker must be gone with its stop: one left behind fails the
-// test (see CineStudy) instead of hanging it.
+// each painted before the next, and before the worker renders the next. Also the bar's geometry
+// and placement, and its rate label read whole on every bar. Every loop's worker must be gone
+// with its stop: one left behind fails the test (see CineStudy) instead of hanging it.
 
 // Qt
 #include <QDir>
@@ -288,6 +288,8 @@ private slots:
     void closingTheBarEndsAPausedLoop_data();
     void closingTheBarEndsAPausedLoop();
     void paintsEveryFrameItTakes();
+    void paintsEachFrameBeforeTheNextIsRendered_data();
+    void paintsEachFrameBeforeTheNextIsRendered();
 
 private:
     std::unique_ptr<DicomCodecs> m_codecs;
@@ -1121,6 +1123,82 @@ void tst_CVantrelViewCine::paintsEveryFrameItTakes()
     QVERIFY2(view->GetCineFramesShown() - before >= 6, "the frames came while the UI thread was held");
     QCOMPARE(view->GetCineFramesPainted(), view->GetCineFramesShown());
     view->StopCine();
+}
+
+namespace {
+
+// Watches the paints of a playing view. At the first paint of each frame the view took, it
+// waits (a bounded while) until the loop's worker waits for that frame, as it does once its
+// next slot is due, and notes a worker that had rendered more frames than the view took: one
+// let go before the paint, whose next frame would replace this one before it reached the screen.
+class PaintOrder : public QObject
+{
+public:
+    explicit PaintOrder(CVantrelView* view)
+        : m_view(view)
+    {
+    }
+    int checked = 0;    // frames whose first paint was watched
+    QStringList faults;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_view || event->type() != QEvent::Paint)
+            return false;
+        CineLoop* loop = m_view->m_pCineLoop.get();
+        const long long taken = m_view->GetCineFramesShown();
+        if (!loop || m_view->m_nCineState != 1 || taken == m_nTaken)
+            return false;
+        m_nTaken = taken;
+        QDeadlineTimer deadline(5000);
+        while (!loop->IsWaitingForFrameTaken() && !deadline.hasExpired())
+            QThread::msleep(1);
+        ++checked;
+        const long long rendered = loop->GetShown();
+        if (!loop->IsWaitingForFrameTaken() || rendered != taken)
+            faults << QStringLiteral("frame %1 of the run at its paint: the worker %2 after rendering %3")
+                          .arg(taken)
+                          .arg(loop->IsWaitingForFrameTaken() ? QStringLiteral("waits") : QStringLiteral("does not wait"))
+                          .arg(rendered);
+        return false;
+    }
+
+private:
+    CVantrelView* m_view;
+    long long m_nTaken = 0;
+};
+
+} // namespace
+
+void tst_CVantrelViewCine::paintsEachFrameBeforeTheNextIsRendered_data()
+{
+    QTest::addColumn<bool>("frames");
+    QTest::newRow("frames of a multi-frame image") << true;
+    QTest::newRow("images of a series") << false;
+}
+
+// Every frame the view takes is painted before the worker may render the next: the worker
+// renders into the picture the view let go of, and a frame rendered before this one's paint
+// would replace it unseen
+void tst_CVantrelViewCine::paintsEachFrameBeforeTheNextIsRendered()
+{
+    QFETCH(bool, frames);
+    CineStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("XA");
+    for (int i = 0; i < (frames ? 1 : 4); ++i)
+        QVERIFY(shown.Study().AddImage(series, frames ? MultiFrame(10, 50) : Single()));
+    QVERIFY(shown.Show());
+    CVantrelView* view = shown.View();
+    CineNewControls* bar = BarOf(view);
+    PaintOrder order(view);
+    view->installEventFilter(&order);
+    const auto unwatch = qScopeGuard([&] { view->removeEventFilter(&order); });
+    bar->OnBtnPlaycinenew();
+    QTRY_VERIFY_WITH_TIMEOUT(order.checked >= 8 || !order.faults.isEmpty(), 10000);
+    view->removeEventFilter(&order);
+    view->StopCine();
+    QVERIFY2(order.faults.isEmpty(), qPrintable(order.faults.join(QStringLiteral("; "))));
 }
 
 #include "tst_CVantrelViewCine.moc"

@@ -1,6 +1,8 @@
 #include "viewer/CPropMagn.h"
 
 // Qt
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <QVBoxLayout>
 
 // std
+#include <algorithm>
 #include <array>
 
 // Orvane
@@ -51,6 +54,17 @@ int MagnifierZoomRadio(int zoom)
 int MagnifierZoomFromRadio(int radio)
 {
     return radio >= 0 && radio < int(kZooms.size()) ? kZooms[size_t(radio)] : 18;
+}
+
+int TitleBarWidth(const QString& caption, const QFont& font)
+{
+    int width = 0;
+    for (QFont face : {font, QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+        face.setBold(true);
+        const QFontMetrics fm(face);
+        width = std::max(width, fm.horizontalAdvance(caption) + 4 * 2 * fm.lineSpacing());
+    }
+    return width;
 }
 
 CMagnPage::CMagnPage(int templateId, const char* title, std::vector<Radio> radios, QWidget* parent)
@@ -128,6 +142,8 @@ CPropMagn::CPropMagn(const char* title, QWidget* parent, UINT selectPage)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addLayout(buttons);
+    // The pages alone make a sheet narrower than its caption, which the title bar would cut
+    setMinimumWidth(std::max(minimumSizeHint().width(), TitleBarWidth(windowTitle(), font())));
     connect(m_btnOK, &QPushButton::clicked, this, &CPropMagn::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -27,6 +27,12 @@ int MagnifierZoomRadio(int zoom);
 /// "100", "120", "150", "180".)
 int MagnifierZoomFromRadio(int radio);
 
+/// The width a window needs for its title bar to show `caption` whole: the caption bold in the
+/// wider of the dialog font `font` and the system's title font (the window manager draws the bar
+/// in its own), and room for the bar's icon and up to three buttons, each about as wide as the bar
+/// (two lines of its text) is high. Pixels.
+int TitleBarWidth(const QString& caption, const QFont& font);
+
 /// A page of the sheet: one group box (control 1068) holding a group of radio buttons that
 /// starts at control 1023. UI thread only.
 class CMagnPage : public QWidget

@@ -13,6 +13,7 @@
 // std
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 // Orvane
@@ -34,8 +35,10 @@ struct CineSource
     bool bFrames = false;                // frames of `path`, else the files of `paths`
     QByteArray path;
     std::vector<QByteArray> paths;
-    std::atomic<int> nWidth{1};          // the window the view shows, set again at every resume
-    std::atomic<int> nCentre{0};
+    // The window the view shows, handed in at the start, at every resume and whenever another
+    // pane's window is repeated here; width and centre in one word, so that a frame is never
+    // rendered at the width of one window and the centre of another
+    std::atomic<std::uint64_t> window{0};
     std::atomic<int> nFailed{-1};        // the index that could not be read, which ended the loop
     std::unique_ptr<CxImageDCM> pDicom;  // the worker's own object of a frame loop
     // The worker's two pictures, taken in turn: the view shows one while the next frame goes
@@ -45,10 +48,21 @@ struct CineSource
     int nNextTarget = 0;
 };
 
-// Runs on the worker: one frame (or image) rendered into the next of the worker's pictures;
-// a null picture when it can't be read
+std::uint64_t PackWindow(RenderWindow window)
+{
+    return std::uint64_t(std::uint32_t(window.nWidth)) << 32 | std::uint32_t(window.nCentre);
+}
+
+RenderWindow UnpackWindow(std::uint64_t packed)
+{
+    return RenderWindow{int(std::uint32_t(packed >> 32)), int(std::uint32_t(packed))};
+}
+
+// Runs on the worker: one frame (or image) rendered into the next of the worker's pictures at
+// the window handed in last; a null picture when it can't be read
 QImage RenderCineIndex(CineSource& source, int index)
 {
+    const RenderWindow window = UnpackWindow(source.window.load());
     CxImage& target = source.targets[source.nNextTarget];
     source.nNextTarget = 1 - source.nNextTarget;
     if (source.bFrames) {
@@ -61,7 +75,7 @@ QImage RenderCineIndex(CineSource& source, int index)
                 return QImage();
         }
         source.pDicom->m_nCurrentFrame = index + 1;
-        if (!source.pDicom->WindowLevellingInto(&target, source.nWidth, source.nCentre))
+        if (!source.pDicom->WindowLevellingInto(&target, window.nWidth, window.nCentre))
             return QImage();
         return target.GetQImage();
     }
@@ -72,7 +86,7 @@ QImage RenderCineIndex(CineSource& source, int index)
     QList<CxImage*> rendered;
     const int loaded = dicom.LoadDCM(source.paths[size_t(index)].constData(), &rendered, FALSE);
     qDeleteAll(rendered);
-    if (!loaded || !dicom.WindowLevellingInto(&target, source.nWidth, source.nCentre))
+    if (!loaded || !dicom.WindowLevellingInto(&target, window.nWidth, window.nCentre))
         return QImage();
     return target.GetQImage();
 }
@@ -186,8 +200,7 @@ void CVantrelView::RunDCMCine()
 
         auto source = std::make_shared<CineSource>();
         source->bFrames = frameCine;
-        source->nWidth = window.nWidth;
-        source->nCentre = window.nCentre;
+        source->window = PackWindow(window);
         if (frameCine) {
             source->path = QFile::encodeName(m_pImage->m_strFilePath);
         } else {
@@ -196,11 +209,8 @@ void CVantrelView::RunDCMCine()
                 source->paths.push_back(image ? QFile::encodeName(image->m_strFilePath) : QByteArray());
             }
         }
-        // Resuming hands the window shown now to the loop
-        m_fnCineWindow = [source](int w, int c) {
-            source->nWidth = w;
-            source->nCentre = c;
-        };
+        // Resuming, and a window repeated from another pane, hand the window to the loop
+        m_fnCineWindow = [source](int w, int c) { source->window = PackWindow(RenderWindow{w, c}); };
 
         m_bFrameCine = frameCine;
         m_nCineShown = 0;

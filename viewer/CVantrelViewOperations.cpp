@@ -15,10 +15,27 @@
 
 namespace {
 
-// A pane whose zoom, pan and window follow another's: one that shows a picture of its own
+// A pane whose zoom, pan and window follow another's: one that shows a picture of its own,
+// still or playing
 bool TakesZoomPanAndWindow(const CVantrelView* pane)
 {
-    return pane->m_pImage && !pane->m_bCineRunning;
+    return pane->m_pImage != nullptr;
+}
+
+// The document's window to a playing pane's loop: the worker renders the frames after the one
+// it may be rendering now at it. The view's own image object is not at the frame shown, so
+// the frame on the screen is not rendered again here; the next one replaces it.
+void HandWindowToLoop(CVantrelView* pane, const CVantrelDoc* document)
+{
+    const RenderWindow window = ToRenderWindow(document->m_fWindowWidth, document->m_fWindowCenter);
+    if (pane->m_fnCineWindow)
+        pane->m_fnCineWindow(window.nWidth, window.nCentre);
+}
+
+bool HasDefaultWindow(const CVantrelDoc& document)
+{
+    return document.m_fWindowWidth == document.m_fDefaultWindowWidth
+           && document.m_fWindowCenter == document.m_fDefaultWindowCenter;
 }
 
 } // namespace
@@ -108,9 +125,13 @@ void CVantrelView::ApplyWW_WLInOtherViewPort()
             return true;
         document->m_fWindowWidth = m_pDocument->m_fWindowWidth;
         document->m_fWindowCenter = m_pDocument->m_fWindowCenter;
-        const RenderWindow window = ToRenderWindow(document->m_fWindowWidth, document->m_fWindowCenter);
-        pane->RenderWithWindowLevel(window.nWidth, window.nCentre);
-        pane->ApplyViewTransforms();
+        if (pane->m_bCineRunning) {
+            HandWindowToLoop(pane, document);
+        } else {
+            const RenderWindow window = ToRenderWindow(document->m_fWindowWidth, document->m_fWindowCenter);
+            pane->RenderWithWindowLevel(window.nWidth, window.nCentre);
+            pane->ApplyViewTransforms();
+        }
         pane->DrawImageInfoOverlay();
         pane->m_bViewAdjusted = 1;
         pane->Invalidate(TRUE);
@@ -124,8 +145,15 @@ void CVantrelView::ResetImagesInOtherViewPort()
         CVantrelDoc* document = pane->GetDocument();
         if (pane->m_bCineRunning) {
             // The loop's frame shown is brought back to the picture as rendered; its next
-            // frames come so
+            // frames come so, at the default window when a still pane's would
             pane->ResetPlayingView();
+            if (document && (pane->m_bViewAdjusted || !HasDefaultWindow(*document))) {
+                document->m_fWindowWidth = document->m_fDefaultWindowWidth;
+                document->m_fWindowCenter = document->m_fDefaultWindowCenter;
+                HandWindowToLoop(pane, document);
+                pane->DrawWindowLevelText();
+            }
+            pane->m_bViewAdjusted = 0;
             return true;
         }
         if (!document || document->m_arrImages.empty()) {
@@ -141,9 +169,7 @@ void CVantrelView::ResetImagesInOtherViewPort()
         pane->m_bMinZoomReached = 0;
         // The picture is the document's again: a window other than the default (the user's,
         // or one chosen for the series) goes back to the default
-        const bool otherWindow = document->m_fWindowWidth != document->m_fDefaultWindowWidth
-                                 || document->m_fWindowCenter != document->m_fDefaultWindowCenter;
-        if (pane->m_bViewAdjusted || otherWindow) {
+        if (pane->m_bViewAdjusted || !HasDefaultWindow(*document)) {
             pane->m_bViewAdjusted = 0;
             document->m_fWindowWidth = document->m_fDefaultWindowWidth;
             document->m_fWindowCenter = document->m_fDefaultWindowCenter;

@@ -1,7 +1,8 @@
-// The magnifier settings: the tables between settings and radios, the sheet's pages, and what
-// OK and Cancel do to the magnifier and the application.
+// The magnifier settings: the tables between settings and radios, the sheet's pages, a caption
+// its title bar shows whole, and what OK and Cancel do to the magnifier and the application.
 
 // Qt
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +30,7 @@ private slots:
     void zoomTable_data();
     void zoomTable();
     void sheetHasThreePagesOfRadios();
+    void captionFitsTheTitleBar();
     void opensWithTheMagnifiersValues_data();
     void opensWithTheMagnifiersValues();
     void okGivesTheChoiceToMagnifierAndApplication();
@@ -147,6 +149,27 @@ void tst_CPropMagn::sheetHasThreePagesOfRadios()
     buttons.sort();
     QCOMPARE(buttons, QStringList({"Cancel", "OK"}));
     QCOMPARE(sheet.font().family(), QStringLiteral("Liberation Sans"));
+}
+
+// The sheet as a view opens it is wide enough for its title bar to show the caption whole, bold
+// in the dialog font (what the face of the title bar's font maps to) and in the system's title
+// font, beside an icon and three buttons of the 18-pixel title bar (20 pixels each with their
+// gaps)
+void tst_CPropMagn::captionFitsTheTitleBar()
+{
+    QPointer<CPropMagn> sheet = CPropMagn::OpenMagnifierSettings(m_view);
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    const QString caption = sheet->windowTitle();
+    QCOMPARE(caption, QStringLiteral("Magnifying Glass Properties"));
+    QCOMPARE(QFontInfo(sheet->font()).family(), QStringLiteral("Liberation Sans"));
+    for (QFont font : {sheet->font(), QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+        font.setBold(true);
+        const int needed = QFontMetrics(font).horizontalAdvance(caption) + 4 * 20;
+        QVERIFY2(needed <= sheet->width(), qPrintable(QStringLiteral("%1 needs %2 pixels, the sheet is %3")
+                                                          .arg(font.toString()).arg(needed).arg(sheet->width())));
+    }
+    sheet->reject();
+    QTRY_VERIFY(sheet.isNull());
 }
 
 void tst_CPropMagn::opensWithTheMagnifiersValues_data()

@@ -2,8 +2,10 @@
 // pixels of each command, a composed orientation kept through a window change, repetition in
 // an image layout and never in a series layout, empty and playing panes that take the turn and
 // the inversion for the images they show later (and Reset for all of them), a turn that keeps
-// the zoom and pan the user chose, zoom of the other panes about their centres, Erase All, and
-// a shape that covers the same image pixels through turns, rebuilds, paging and a second view.
+// the zoom and pan the user chose, zoom of the other panes about their centres, Erase All, a
+// shape that covers the same image pixels through turns, rebuilds, paging and a second view,
+// and a playing pane that takes the window, zoom, pan and Reset dragged or clicked elsewhere
+// for the frames it paints next and keeps them once stopped.
 
 // Qt
 #include <QtTest>
@@ -20,12 +22,15 @@
 #include "study/CSeriesInfo.h"
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/OnScreen.h"
 #include "tests/viewer/ShownStudy.h"
 #include "state/ToolState.h"
 #include "toolpanes/COrientationTools.h"
 #include "toolpanes/CToolView.h"
 #include "viewer/CMyFrameWnd.h"
 #include "viewer/CVantrelDoc.h"
+#include "viewer/CineNewControls.h"
+#include "viewer/RenderWindow.h"
 #include "viewer/CVantrelView.h"
 #include "viewer/ViewGeometry.h"
 #include "viewer/ViewOrientation.h"
@@ -91,14 +96,15 @@ QImage FileAsLoaded(const QString& path)
     return picture;
 }
 
-// The file at `path` rendered by itself at (width, centre)
-QImage FileAt(const QString& path, int width, int centre)
+// The file at `path` (its frame `frame`) rendered by itself at (width, centre)
+QImage FileAt(const QString& path, int width, int centre, int frame = 0)
 {
     CxImageDCM dicom;
     QList<CxImage*> rendered;
     const QByteArray name = QFile::encodeName(path);
     dicom.LoadDCM(name.constData(), &rendered, FALSE);
     qDeleteAll(rendered);
+    dicom.m_nCurrentFrame = frame + 1;
     std::unique_ptr<CxImage> windowed(dicom.WindowLevelling(width, centre));
     return windowed ? windowed->GetQImage() : QImage();
 }
@@ -108,6 +114,12 @@ void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::M
 {
     QMouseEvent event(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
+}
+
+void ClickAt(QWidget* w, QPoint at)
+{
+    Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 void Drag(QWidget* w, QPoint from, QPoint to)
@@ -187,6 +199,9 @@ private slots:
     void shapeKeepsItsImagePixels();
     void measuresAlongTheAxesTheViewShows_data();
     void measuresAlongTheAxesTheViewShows();
+    void playingPaneTakesTheWindowZoomAndPan_data();
+    void playingPaneTakesTheWindowZoomAndPan();
+    void resetDuringPlayBringsBackTheWindowAndZoom();
 
 private:
     // `count` images of one series; in layout mode `mode`, then the grid command `grid`
@@ -202,6 +217,60 @@ private:
             shown.Grid()->OnCommand(grid);
         QCoreApplication::processEvents();
         return true;
+    }
+
+    // Two loops of eight frames, one image each, in a 1 x 2 image layout with the default tool
+    // on; the right pane plays its loop, started as the user starts it: a click in the pane,
+    // then the tool bar's Cine button
+    bool ShowPlayingPair(ShownStudy& shown, CVantrelView*& still, CVantrelView*& playing)
+    {
+        SetDefaultToolState();
+        CSeriesInfo* series = shown.Study().AddSeries("XA");
+        for (int i = 0; i < 2; ++i) {
+            ImageRecipe loop = Preset(ImagePreset::MultiFrameGrey);
+            if (!shown.Study().AddImage(series, loop))
+                return false;
+        }
+        if (!shown.Show(2))
+            return false;
+        shown.Grid()->OnCommand(ID_FRAME_LAYOUT1X2);
+        QCoreApplication::processEvents();
+        const std::vector<CVantrelView*> panes = shown.Grid()->GetPanes();
+        if (panes.size() != 2 || !panes[0]->m_pImage || !panes[1]->m_pImage || panes[0]->m_pImage == panes[1]->m_pImage)
+            return false;
+        still = panes[0];
+        playing = panes[1];
+        ClickAt(playing, playing->rect().center());
+        if (shown.Grid()->GetSelectedView() != playing)
+            return false;
+        Click(&shown.ToolBar()->m_btnCine);
+        return playing->m_bCineRunning && playing->GetCineBar() && PaintsFrames(playing, 2);
+    }
+
+    // `view` paints `count` more frames of its loop
+    static bool PaintsFrames(CVantrelView* view, long long count)
+    {
+        const long long painted = view->GetCineFramesPainted();
+        return QTest::qWaitFor([&] { return view->GetCineFramesPainted() >= painted + count; }, 10000);
+    }
+
+    // What `playing` paints of its loop from now on is what it shows still, paused at that
+    // frame, and that frame is the toolkit's picture of it at `window`
+    static void PaintsAsStillAt(CVantrelView* playing, RenderWindow window)
+    {
+        // The frames the loop rendered before it took the change are gone
+        QVERIFY(PaintsFrames(playing, 3));
+        const int frame = playing->m_nCineShown;
+        const QImage painted = OnScreen(playing).convertToFormat(QImage::Format_RGB32);
+        // Paused before another frame is taken (the bar's button posts its command, after the
+        // frames queued before it): the pane renders that frame itself
+        playing->PauseCine();
+        QCOMPARE(playing->m_nCineState, 2);
+        QCOMPARE(playing->m_nCineShown, frame);
+        QCOMPARE(Shown(playing), FileAt(playing->m_pImage->m_strFilePath, window.nWidth, window.nCentre, frame));
+        // The picture, away from the corner texts and the pane's frame, which the pause selected
+        const QRect middle = Middle(playing);
+        QCOMPARE(painted.copy(middle), playing->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(middle));
     }
 
     std::unique_ptr<DicomCodecs> m_codecs;
@@ -598,6 +667,109 @@ void tst_CVantrelViewImageOps::measuresAlongTheAxesTheViewShows()
     view->grab();
     QCOMPARE(shape->GetText(), QStringLiteral("1.00 cm"));
     QCOMPARE(shape->m_dSpacingX, 0.5);
+}
+
+void tst_CVantrelViewImageOps::playingPaneTakesTheWindowZoomAndPan_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("window drag") << "window";
+    QTest::newRow("zoom drag") << "zoom";
+    QTest::newRow("pan drag") << "pan";
+}
+
+// A pane that plays its loop takes the window, zoom and pan dragged in another pane: the frames
+// it paints afterwards are those a still pane shows at that window, zoom and pan, and the loop
+// played on and stopped keeps them
+void tst_CVantrelViewImageOps::playingPaneTakesTheWindowZoomAndPan()
+{
+    QFETCH(QString, tool);
+    ShownStudy shown(m_dir.path());
+    CVantrelView* still = nullptr;
+    CVantrelView* playing = nullptr;
+    QVERIFY(ShowPlayingPair(shown, still, playing));
+    const CVantrelDoc* stillDoc = still->GetDocument();
+    const CVantrelDoc* playingDoc = playing->GetDocument();
+    const RenderWindow before = ToRenderWindow(playingDoc->m_fWindowWidth, playingDoc->m_fWindowCenter);
+    const float zoom = playing->m_fZoom;
+    const QPoint offset = playing->m_ptPanOffset;
+
+    // The still pane selected, its tool chosen on the tool bar, and the drag
+    CToolView* bar = shown.ToolBar();
+    const QPoint c = still->rect().center();
+    ClickAt(still, c);
+    QCOMPARE(shown.Grid()->GetSelectedView(), still);
+    if (tool == QLatin1String("zoom"))
+        Click(&bar->m_btnZoom);
+    else if (tool == QLatin1String("pan"))
+        Click(&bar->m_btnPan);
+    Drag(still, c, c + QPoint(40, -60));
+    QVERIFY(playing->m_bCineRunning);
+    const RenderWindow window = ToRenderWindow(stillDoc->m_fWindowWidth, stillDoc->m_fWindowCenter);
+    if (tool == QLatin1String("window")) {
+        QVERIFY(window.nWidth != before.nWidth && window.nCentre != before.nCentre);
+        QCOMPARE(playingDoc->m_fWindowWidth, stillDoc->m_fWindowWidth);
+        QCOMPARE(playingDoc->m_fWindowCenter, stillDoc->m_fWindowCenter);
+        QCOMPARE(playing->m_strWindowWidthText, QStringLiteral("WW = %1").arg(window.nWidth));
+    } else if (tool == QLatin1String("zoom")) {
+        QVERIFY(still->m_fZoom > zoom);
+        QCOMPARE(playing->m_fZoom, still->m_fZoom);
+        QCOMPARE(playing->GetTotalDeviceSize(), still->GetTotalDeviceSize());
+    } else {
+        QVERIFY(still->m_ptPanOffset != offset);
+        QCOMPARE(playing->m_ptPanOffset, still->m_ptPanOffset);
+    }
+    PaintsAsStillAt(playing, window);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Played on, then stopped with the tool bar's Cine button: the pane stays as it was shown
+    Click(&playing->GetCineBar()->m_btnPlay);
+    QCOMPARE(playing->m_nCineState, 1);
+    QVERIFY(PaintsFrames(playing, 2));
+    QCOMPARE(shown.Grid()->GetSelectedView(), playing);
+    Click(&bar->m_btnCine);
+    QCOMPARE(playing->m_nCineState, 0);
+    QVERIFY(!playing->GetCineBar());
+    QCOMPARE(ToRenderWindow(playingDoc->m_fWindowWidth, playingDoc->m_fWindowCenter).nWidth, window.nWidth);
+    QCOMPARE(ToRenderWindow(playingDoc->m_fWindowWidth, playingDoc->m_fWindowCenter).nCentre, window.nCentre);
+    QCOMPARE(Shown(playing), FileAt(playing->m_pImage->m_strFilePath, window.nWidth, window.nCentre, playing->m_nCineShown));
+    QCOMPARE(playing->m_strWindowWidthText, QStringLiteral("WW = %1").arg(window.nWidth));
+    QCOMPARE(playing->m_fZoom, still->m_fZoom);
+    QCOMPARE(playing->GetTotalDeviceSize(), still->GetTotalDeviceSize());
+    if (tool == QLatin1String("pan"))
+        QCOMPARE(playing->m_ptPanOffset, still->m_ptPanOffset);
+}
+
+// Reset in the still pane while the other plays: the playing pane's next frames come fitted,
+// centred and at its file's window again, as the still pane's picture does
+void tst_CVantrelViewImageOps::resetDuringPlayBringsBackTheWindowAndZoom()
+{
+    ShownStudy shown(m_dir.path());
+    CVantrelView* still = nullptr;
+    CVantrelView* playing = nullptr;
+    QVERIFY(ShowPlayingPair(shown, still, playing));
+    const CVantrelDoc* playingDoc = playing->GetDocument();
+    const RenderWindow file = ToRenderWindow(playingDoc->m_fDefaultWindowWidth, playingDoc->m_fDefaultWindowCenter);
+    const float zoom = playing->m_fZoom;
+    const QPoint offset = playing->m_ptPanOffset;
+    const QPoint c = still->rect().center();
+    ClickAt(still, c);
+    Drag(still, c, c + QPoint(40, -60));
+    Click(&shown.ToolBar()->m_btnZoom);
+    Drag(still, c, c + QPoint(0, -80));
+    QVERIFY(playing->m_fZoom > zoom);
+    QVERIFY(ToRenderWindow(playingDoc->m_fWindowWidth, playingDoc->m_fWindowCenter).nWidth != file.nWidth);
+    QVERIFY(PaintsFrames(playing, 2));
+
+    Click(&shown.ToolBar()->m_btnReset);
+    QVERIFY(playing->m_bCineRunning);
+    QCOMPARE(playing->m_fZoom, zoom);
+    QCOMPARE(playing->m_ptPanOffset, offset);
+    QCOMPARE(playing->GetOrientation(), ViewOrientation());
+    QCOMPARE(ToRenderWindow(playingDoc->m_fWindowWidth, playingDoc->m_fWindowCenter).nWidth, file.nWidth);
+    QCOMPARE(ToRenderWindow(playingDoc->m_fWindowWidth, playingDoc->m_fWindowCenter).nCentre, file.nCentre);
+    QCOMPARE(playing->m_strWindowWidthText, QStringLiteral("WW = %1").arg(file.nWidth));
+    PaintsAsStillAt(playing, file);
 }
 
 QTEST_MAIN(tst_CVantrelViewImageOps)

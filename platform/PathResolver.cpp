@@ -8,6 +8,7 @@
 // std
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 // POSIX
 #include <fcntl.h>
@@ -63,13 +64,6 @@ bool Preferred(const QString& candidate, const QString& current)
     return candidate < current;
 }
 
-// The folder part of a path made as base + "/" + components; "/" for a file in the root
-QString FolderOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 } // namespace
 
 PathResolver::~PathResolver()
@@ -83,6 +77,7 @@ void PathResolver::Clear()
     m_realBases.clear();
     m_realFolders.clear();
     m_lastFolder.clear();
+    m_lastBase.clear();
     CloseFolder();
 }
 
@@ -130,48 +125,74 @@ QString PathResolver::Resolve(const QString& base, const QStringList& components
         exact += QLatin1Char('/');
         exact += c;
     }
-    bool inside = false;
-    if (IsFileInsideBase(base, exact, inside) && inside)
+    if (IsFileInsideBase(base, exact))
         return exact;
 
-    // A form that is no file, or no folder where one is needed, or that leads out of the set
-    // is missing: the next form in the order of preference is tried
-    QString path = base;
-    const qsizetype last = components.size() - 1;
-    for (qsizetype i = 0; i <= last; ++i) {
-        const Forms forms = FindForms(path, components.at(i));
-        QString next;
-        for (qsizetype n = 0; n < forms.Size() && next.isEmpty(); ++n) {
-            QString candidate = path + QLatin1Char('/') + forms.At(n);
-            if (i == last) {
-                if (IsFileInsideBase(base, candidate, inside) && inside)
-                    return candidate;
-            } else if (forms.Size() == 1 || IsFolderInsideBase(base, candidate)) {
-                // A folder in one form only is taken as it is: the file's own check covers it
-                next = std::move(candidate);
-            }
+    // Depth first through the forms of each name in the order of preference: a form that is
+    // no file, no folder where one is needed, that leads out of the set, or a folder without
+    // the rest of the path is missing, and the next form is tried. Each folder entered is
+    // listed once: a look-up enters a bounded number of them, however many forms each holds
+    struct Level
+    {
+        QString folder;
+        Forms forms;
+        qsizetype next = 0; // the form to try next
+    };
+    std::vector<Level> levels;
+    levels.push_back({base, FindForms(base, components.front())});
+    const size_t last = size_t(components.size()) - 1;
+    int entered = 0;
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next >= level.forms.Size()) {
+            levels.pop_back();
+            continue;
         }
-        if (next.isEmpty())
+        QString candidate = level.folder + QLatin1Char('/') + level.forms.At(level.next++);
+        const size_t depth = levels.size() - 1;
+        if (depth == last) {
+            if (IsFileInsideBase(base, candidate))
+                return candidate;
+            continue;
+        }
+        // A folder is listed only once it is known to be one of the set
+        if (!IsFolderOfSet(base, candidate))
+            continue;
+        if (entered++ == kMaxFoldersEntered)
             return {};
-        path = std::move(next);
+        Forms forms = FindForms(candidate, components.at(qsizetype(depth) + 1));
+        levels.push_back({std::move(candidate), std::move(forms)});
     }
     return {};
 }
 
-bool PathResolver::IsFolderInsideBase(const QString& base, const QString& path)
+bool PathResolver::IsFolderOfSet(const QString& base, QStringView folder)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    return InsideBase(base, path, false);
+    if (!m_lastFolder.isEmpty() && folder == m_lastFolder && base == m_lastBase)
+        return m_bLastInside;
+    // Each folder's real path is found once; the files in it are then looked at by themselves
+    const QString name = folder.toString();
+    auto it = m_realFolders.find(name);
+    if (it == m_realFolders.end()) {
+        struct stat st;
+        const bool isFolder = ::stat(QFile::encodeName(name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        it = m_realFolders.insert(name, isFolder ? QFileInfo(name).canonicalFilePath() : QString());
+    }
+    m_bLastInside = IsInsideFolder(*it, RealBase(base));
+    m_lastFolder = name;
+    m_lastBase = base;
+    return m_bLastInside;
 }
 
-bool PathResolver::IsFileInsideBase(const QString& base, const QString& path, bool& inside)
+bool PathResolver::IsFileInsideBase(const QString& base, const QString& path)
 {
+    // Nothing below a folder that is not one of the set is looked at, not even the file
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (!IsFolderOfSet(base, slash > 0 ? QStringView(path).left(slash) : QStringView(u"/")))
+        return false;
     // One lstat: a regular file that is no link needs only its folder's real path. The images
     // of a series mostly share their folder with the one before: that folder is kept open, so
     // that the system looks up only the file's own name
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     struct stat st;
     int status = -1;
     if (slash > 0 && m_nFolderFd >= 0 && QStringView(path).left(slash) == m_openFolder) {
@@ -189,27 +210,15 @@ bool PathResolver::IsFileInsideBase(const QString& base, const QString& path, bo
     }
     if (status != 0)
         return false;
-    if (S_ISREG(st.st_mode)) {
-        if (slash > 0 && !m_lastFolder.isEmpty() && QStringView(path).left(slash) == m_lastFolder && m_lastBase == base) {
-            inside = m_bLastInside;
-            return true;
-        }
-        inside = InsideBase(base, FolderOf(path), false);
-        if (slash > 0) {
-            m_lastFolder = path.left(slash);
-            m_lastBase = base;
-            m_bLastInside = inside;
-        }
+    if (S_ISREG(st.st_mode))
         return true;
-    }
     if (!S_ISLNK(st.st_mode))
         return false; // a folder, a device, a FIFO or a socket is no file
-    // A link is followed to its end, which must be a regular file
+    // A link is followed to its end, which must be a regular file of the set
     const QString target = QFileInfo(path).canonicalFilePath();
     if (target.isEmpty() || ::stat(QFile::encodeName(target).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    inside = InsideBase(base, target, true);
-    return true;
+    return IsInsideFolder(target, RealBase(base));
 }
 
 const QString& PathResolver::RealBase(const QString& base)
@@ -218,17 +227,6 @@ const QString& PathResolver::RealBase(const QString& base)
     if (it == m_realBases.end())
         it = m_realBases.insert(base, QFileInfo(base.isEmpty() ? QStringLiteral("/") : base).canonicalFilePath());
     return *it;
-}
-
-bool PathResolver::InsideBase(const QString& base, const QString& path, bool bRealFile)
-{
-    if (bRealFile)
-        return IsInsideFolder(path, RealBase(base));
-    // Each folder's real path is found once; the files in it are then checked by themselves
-    auto it = m_realFolders.find(path);
-    if (it == m_realFolders.end())
-        it = m_realFolders.insert(path, QFileInfo(path).canonicalFilePath());
-    return IsInsideFolder(*it, RealBase(base));
 }
 
 qsizetype PathResolver::Forms::Size() const

@@ -21,15 +21,21 @@ public:
     /// first, then each component matched case-insensitively, an entry's ISO 9660 version
     /// (";1" to ";32767") and a "." that ends its name ignored. Of several entries that match,
     /// one named exactly as the component wins, then one without a version, then the highest
-    /// version; one that is missing is passed over for the next.
+    /// version; one that is missing is passed over for the next, a folder also when the rest of
+    /// the path is not in it (an empty "images" beside "IMAGES;1"). At most
+    /// kMaxFoldersEntered folders are entered so: past them the file is missing.
     /// Empty when any component is unsafe or nothing matches. `base` itself is taken as it is.
     /// Symbolic links are followed, but the file they end at must be a regular file inside the
     /// real folder of `base`: a link out of the file set, to a device, to a FIFO or to nothing
     /// is missing, as is a folder where the file is asked for, and a folder entry that is no
-    /// folder or leads out of the set. A file that is there but can't be read is found: its
-    /// reader tells it. The real path of each folder is found once; then only the file itself
-    /// is looked at.
+    /// folder or leads out of the set. No folder outside the set is opened or listed, nor a
+    /// file below it looked for. A file that is there but can't be read is found: its reader tells it. The
+    /// real path of each folder is found once; then only the file itself is looked at.
     QString Resolve(const QString& base, const QStringList& components);
+
+    /// The most folders one look-up enters after its exact path, each listed once: enough for
+    /// a few forms of each folder of a deep path, and a bound on a medium that holds many
+    static constexpr int kMaxFoldersEntered = 64;
 
     /// True when `realPath` is `realFolder` or lies below it (both real paths).
     static bool IsInsideFolder(const QString& realPath, const QString& realFolder);
@@ -54,14 +60,12 @@ private:
     };
     Forms FindForms(const QString& folder, const QString& component);
     const QString& RealBase(const QString& base);
-    /// False when `path` is no file (missing, a folder, a device, a FIFO, a dangling link);
-    /// otherwise `inside` says whether the file lies inside the real folder of `base`.
-    bool IsFileInsideBase(const QString& base, const QString& path, bool& inside);
-    /// `path` is the real path of a file (`bRealFile`) or a folder of the file set as named:
-    /// true when it lies inside the real folder of `base`.
-    bool InsideBase(const QString& base, const QString& path, bool bRealFile);
-    /// True when `path` is a folder (a link is followed) inside the real folder of `base`.
-    bool IsFolderInsideBase(const QString& base, const QString& path);
+    /// True when `path` is a regular file (a link is followed) inside the real folder of
+    /// `base`, in a folder of the set; false for a missing file, a folder, a device, a FIFO or
+    /// a dangling link.
+    bool IsFileInsideBase(const QString& base, const QString& path);
+    /// True when `folder` is a folder (a link is followed) inside the real folder of `base`.
+    bool IsFolderOfSet(const QString& base, QStringView folder);
     struct Listing
     {
         QHash<QString, QString> best;       // folded name -> the entry taken first for it
@@ -69,7 +73,7 @@ private:
     };
     QHash<QString, Listing> m_listings;                 // folder -> its entries
     QHash<QString, QString> m_realBases;                // base -> its real path
-    QHash<QString, QString> m_realFolders;              // folder of a file -> its real path
+    QHash<QString, QString> m_realFolders;              // folder -> its real path; empty for no folder
     QString m_lastFolder;                               // the folder checked last, its base and result
     QString m_lastBase;
     bool m_bLastInside = false;

@@ -10,6 +10,7 @@
 #include <dcmtk/dcmdata/dcspchrs.h>
 
 // std
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -188,9 +189,12 @@ public:
                 iconv_close(converter);
     }
 
-    /// `bytes` in `encoding` as text; nothing when the library has no such conversion or the
-    /// bytes are not valid in it.
-    std::optional<QString> Convert(const char* encoding, std::string& bytes)
+    /// `bytes` in `encoding` as text, each character the library can't convert shown as one
+    /// U+FFFD and the rest converted; nothing when the library has no such conversion. The
+    /// characters start at the offsets `starts` lists in order, or anywhere when it is empty:
+    /// then a byte that starts no character is replaced alone, and a character cut at the end
+    /// as one.
+    std::optional<QString> Convert(const char* encoding, std::string& bytes, const std::vector<size_t>& starts = {})
     {
         auto found = m_open.find(encoding);
         if (found == m_open.end())
@@ -199,32 +203,61 @@ public:
         if (converter == Failed())
             return std::nullopt;
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        // Every character these sets hold takes at most four bytes of UTF-8 from one byte
+        // Every character these sets hold takes at most four bytes of UTF-8 from one byte, and
+        // a replacement three from at least one
         std::string utf8(bytes.size() * 4 + 4, '\0');
         char* in = bytes.data();
         size_t inLeft = bytes.size();
         char* out = utf8.data();
         size_t outLeft = utf8.size();
-        if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
-            return std::nullopt;
+        size_t nextStart = 0;
+        while (inLeft > 0) {
+            if (iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1))
+                break;
+            if (errno != EILSEQ && errno != EINVAL)
+                return std::nullopt;
+            // The character at `in` is none of the set's: it is replaced, and the conversion
+            // goes on with the next character
+            const auto at = static_cast<size_t>(in - bytes.data());
+            size_t next = errno == EINVAL ? bytes.size() : at + 1;
+            if (!starts.empty()) {
+                while (nextStart < starts.size() && starts[nextStart] <= at)
+                    ++nextStart;
+                next = nextStart < starts.size() ? starts[nextStart] : bytes.size();
+            }
+            if (outLeft < sizeof kReplacement - 1)
+                return std::nullopt;
+            std::memcpy(out, kReplacement, sizeof kReplacement - 1);
+            out += sizeof kReplacement - 1;
+            outLeft -= sizeof kReplacement - 1;
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+            in = bytes.data() + next;
+            inLeft = bytes.size() - next;
+        }
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size() - outLeft));
     }
 
 private:
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
     static iconv_t Failed() { return reinterpret_cast<iconv_t>(-1); }
 
     std::map<std::string, iconv_t, std::less<>> m_open;
 };
 
-// `text` with its escape sequences followed from `initial`; nothing for an escape sequence or
-// a byte that no designated set explains, or when a conversion fails
+thread_local Converters threadConverters;
+
+// `text` with its escape sequences followed from `initial`; a byte that no set in force
+// explains, or a character its set does not hold, shows as one U+FFFD. Nothing for an escape
+// sequence that designates no set known here (what follows it can't be read), or when the C
+// library lacks a conversion.
 std::optional<QString> DecodedWithCodeExtensions(const char* text, size_t length, const Designations& initial)
 {
-    thread_local Converters converters;
     Designations in = initial;
     QString decoded;
-    // Bytes of one conversion are gathered and converted together; ASCII goes with any of them
+    // Bytes of one conversion are gathered and converted together; ASCII goes with any of them.
+    // Where each character starts in them, so that one the set lacks is replaced alone
     std::string run;
+    std::vector<size_t> starts;
     const char* runEncoding = nullptr;
     const auto flush = [&]() {
         if (run.empty())
@@ -232,12 +265,13 @@ std::optional<QString> DecodedWithCodeExtensions(const char* text, size_t length
         if (!runEncoding) {
             decoded += QString::fromLatin1(run.data(), qsizetype(run.size()));
         } else {
-            const std::optional<QString> part = converters.Convert(runEncoding, run);
+            const std::optional<QString> part = threadConverters.Convert(runEncoding, run, starts);
             if (!part)
                 return false;
             decoded += *part;
         }
         run.clear();
+        starts.clear();
         runEncoding = nullptr;
         return true;
     };
@@ -245,10 +279,18 @@ std::optional<QString> DecodedWithCodeExtensions(const char* text, size_t length
         if (runEncoding && std::strcmp(runEncoding, set.encoding) != 0 && !flush())
             return false;
         runEncoding = set.encoding;
+        starts.push_back(run.size());
         if (set.lead)
             run += set.lead;
         for (const unsigned char b : bytes)
             run += static_cast<char>(b);
+        return true;
+    };
+    // One byte that no set in force explains
+    const auto replace = [&]() {
+        if (!flush())
+            return false;
+        decoded += QChar(QChar::ReplacementCharacter);
         return true;
     };
 
@@ -267,12 +309,13 @@ std::optional<QString> DecodedWithCodeExtensions(const char* text, size_t length
             continue;
         }
         if (in.g0->plane == Plane::G0Double && c >= 0x21 && c <= 0x7E) {
-            if (i + 1 >= length)
+            // A first byte without a second of the set is replaced alone; its next byte is read
+            // for itself
+            const unsigned char c2 = i + 1 < length ? static_cast<unsigned char>(text[i + 1]) : 0;
+            const bool pair = c2 >= 0x21 && c2 <= 0x7E;
+            if (!(pair ? append(*in.g0, {static_cast<unsigned char>(c | 0x80), static_cast<unsigned char>(c2 | 0x80)}) : replace()))
                 return std::nullopt;
-            const auto c2 = static_cast<unsigned char>(text[i + 1]);
-            if (c2 < 0x21 || c2 > 0x7E || !append(*in.g0, {static_cast<unsigned char>(c | 0x80), static_cast<unsigned char>(c2 | 0x80)}))
-                return std::nullopt;
-            i += 2;
+            i += pair ? 2 : 1;
             continue;
         }
         if (c < 0x80) {
@@ -280,35 +323,27 @@ std::optional<QString> DecodedWithCodeExtensions(const char* text, size_t length
             // back in the sets of value 1 there
             if (c < 0x20)
                 in = initial;
+            starts.push_back(run.size());
             run += static_cast<char>(c);
             ++i;
             continue;
         }
-        if (!in.g1)
-            return std::nullopt;
-        switch (in.g1->plane) {
-        case Plane::G1Single:
-            if (!append(*in.g1, {c}))
-                return std::nullopt;
-            ++i;
-            break;
-        case Plane::G1Katakana:
-            if (c < 0xA1 || c > 0xDF || !append(*in.g1, {c}))
-                return std::nullopt;
-            ++i;
-            break;
-        case Plane::G1Double: {
-            if (i + 1 >= length)
-                return std::nullopt;
-            const auto c2 = static_cast<unsigned char>(text[i + 1]);
-            if (c < 0xA1 || c > 0xFE || c2 < 0xA1 || c2 > 0xFE || !append(*in.g1, {c, c2}))
-                return std::nullopt;
+        // A byte of G1: what its set takes, or one byte no set explains
+        const unsigned char c2 = i + 1 < length ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const Plane plane = in.g1 ? in.g1->plane : Plane::G0Ascii;
+        bool ok = false;
+        if (plane == Plane::G1Single || (plane == Plane::G1Katakana && c >= 0xA1 && c <= 0xDF)) {
+            ok = append(*in.g1, {c});
+            i += 1;
+        } else if (plane == Plane::G1Double && c >= 0xA1 && c <= 0xFE && c2 >= 0xA1 && c2 <= 0xFE) {
+            ok = append(*in.g1, {c, c2});
             i += 2;
-            break;
+        } else {
+            ok = replace();
+            i += 1;
         }
-        default:
+        if (!ok)
             return std::nullopt;
-        }
     }
     if (!flush())
         return std::nullopt;
@@ -387,6 +422,15 @@ QString Decode(const char* text, size_t length, const OFString& characterSet)
             return *decoded;
         return Guessed(text, length);
     }
+    const bool single = values.size() == 1;
+    // JIS X 0201 is read here as with code extensions: the toolkit converts it as Shift_JIS,
+    // which reads the value delimiter 0x5C as a yen sign, so that it divides no values, and
+    // makes kanji of bytes outside the set
+    if (single && values.front() == "ISO_IR 13") {
+        if (const std::optional<QString> decoded = DecodedWithCodeExtensions(text, length, InitialOf(values.front(), false)))
+            return *decoded;
+        return Guessed(text, length);
+    }
     // The converter of the last set this thread used is kept: a DICOMDIR's records and an
     // image's texts name one set many times over
     thread_local OFString convertedSet;
@@ -400,11 +444,20 @@ QString Decode(const char* text, size_t length, const OFString& characterSet)
     OFString converted;
     if (usable && converter->convertString(text, length, converted).good())
         return QString::fromUtf8(converted.c_str(), qsizetype(converted.length()));
-    // A defined term the toolkit refuses ("ISO_IR 203" in the toolkit here) is converted by
-    // the C library where it knows the set
-    if (!usable && values.size() == 1 && IsDefinedTerm(values.front(), false)) {
+    // A defined term the toolkit refuses ("ISO_IR 203" in the toolkit here), and a text with a
+    // byte the set does not hold, which the toolkit refuses whole, are converted by the C
+    // library where it knows the set: only what the set lacks is replaced
+    if (single && IsDefinedTerm(values.front(), false)) {
         if (const std::optional<QString> decoded = DecodedWithCodeExtensions(text, length, InitialOf(values.front(), false)))
             return *decoded;
+    } else if (single) {
+        for (const char* encoding : {"GB18030", "GBK"}) {
+            if (values.front() != encoding)
+                continue;
+            std::string bytes(text, length);
+            if (const std::optional<QString> decoded = threadConverters.Convert(encoding, bytes))
+                return *decoded;
+        }
     }
     return Guessed(text, length);
 }

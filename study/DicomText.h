@@ -24,11 +24,13 @@ namespace DicomText {
 OFString CharacterSetOf(DcmItem* item);
 
 /// `length` bytes of a value in `characterSet`. "ISO_IR 192" is UTF-8 and "ISO_IR 100" Latin-1;
-/// code extensions (several values, or "ISO 2022" terms) are followed here, each set's bytes
-/// converted by the C library; other single sets are converted by the toolkit, or by the C
-/// library where the toolkit refuses a defined term ("ISO_IR 203"). Only defined terms name a
-/// conversion. Without a set, or when a conversion is not possible, valid UTF-8 stays and
-/// anything else is read as Latin-1, as older files mean it.
+/// code extensions (several values, or "ISO 2022" terms) and "ISO_IR 13" are followed here,
+/// each set's bytes converted by the C library; other single sets are converted by the toolkit,
+/// or by the C library where the toolkit refuses a defined term ("ISO_IR 203") or the text.
+/// Only defined terms name a conversion. A byte that no set in force explains, or a character
+/// its set does not hold, shows as one U+FFFD and the rest as written. Without a set, or when
+/// a conversion is not possible (no such conversion, an escape sequence to an unknown set),
+/// valid UTF-8 stays and anything else is read as Latin-1, as older files mean it.
 QString Decode(const char* text, size_t length, const OFString& characterSet);
 inline QString Decode(const OFString& text, const OFString& characterSet)
 {

@@ -1,6 +1,8 @@
 // Qt
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -8,7 +10,9 @@
 #include "platform/PathResolver.h"
 
 // POSIX
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +22,85 @@ void Touch(const QString& path)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
+
+// Makes the entries of a file set `set` that lies in `root`: "path" a file, "path/" a folder,
+// "path -> target" a link ("@" in the target stands for `root`); entries named "outside/..."
+// lie beside the set
+void Build(const QString& root, const QString& set, const QStringList& entries)
+{
+    for (QString entry : entries) {
+        const QString at = entry.startsWith("outside/") ? root : set;
+        if (const qsizetype arrow = entry.indexOf(" -> "); arrow > 0) {
+            const QString link = at + "/" + entry.left(arrow);
+            QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+            QVERIFY(QFile::link(entry.mid(arrow + 4).replace("@", root), link));
+        } else if (entry.endsWith("/")) {
+            QVERIFY(QDir().mkpath(at + "/" + entry));
+        } else {
+            Touch(at + "/" + entry);
+        }
+    }
+}
+
+// Tells which folders below one folder, and which files in them, were opened or listed since
+// it was made: permissions can't tell, as the tests may run as root
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QString& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // The folders are listed before they are watched. Links are not followed: a link back
+        // into the set is the set's
+        QStringList folders{folder};
+        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folders << it.next();
+        for (const QString& f : folders)
+            Add(f);
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool IsValid() const { return m_fd >= 0 && m_bAllAdded; }
+
+    /// The folders and files opened or listed since the last call
+    QStringList Touched()
+    {
+        QStringList touched;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break; // nothing more queued: the events of a call are queued before it returns
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const QString folder = m_folders.value(event->wd);
+                touched << (event->len > 0 ? folder + "/" + QFile::decodeName(event->name) : folder);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        touched.removeDuplicates();
+        return touched;
+    }
+
+private:
+    void Add(const QString& folder)
+    {
+        const int wd = m_fd < 0 ? -1 : inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS | IN_DONT_FOLLOW | IN_ONLYDIR);
+        m_bAllAdded = m_bAllAdded && wd >= 0;
+        m_folders.insert(wd, folder);
+    }
+
+    int m_fd;
+    bool m_bAllAdded = true;
+    QHash<int, QString> m_folders;
+};
 
 } // namespace
 
@@ -40,10 +123,15 @@ private slots:
     void takesOneOfTwoFormsSideBySide();
     void passesOverFormsThatAreMissing_data();
     void passesOverFormsThatAreMissing();
+    void triesEachFolderFormInTurn_data();
+    void triesEachFolderFormInTurn();
+    void boundsTheFoldersALookUpEnters_data();
+    void boundsTheFoldersALookUpEnters();
     void checksEachFileOfAFolderOnItsOwn_data();
     void checksEachFileOfAFolderOnItsOwn();
 
 private:
+    void ResolvesBesideOutside(const QStringList& onDisk, const QStringList& components, const QString& expected);
     QTemporaryDir m_dir;
 };
 
@@ -323,25 +411,133 @@ void tst_PathResolver::passesOverFormsThatAreMissing()
     QFETCH(QStringList, onDisk);
     QFETCH(QStringList, components);
     QFETCH(QString, expected);
+    ResolvesBesideOutside(onDisk, components, expected);
+}
+
+// Of the forms of a folder's name, one that does not hold the rest of the path is passed over
+// for the next, at any depth, in the order of preference; a form that is a link out of the set
+// is missing, and nothing behind it is opened or listed. On disk as above, "outside" beside
+// the set
+void tst_PathResolver::triesEachFolderFormInTurn_data()
+{
+    QTest::addColumn<QStringList>("onDisk");
+    QTest::addColumn<QStringList>("components");
+    QTest::addColumn<QString>("expected"); // relative to the set; empty for none
+    const QStringList image{"IMAGES", "IM1"};
+    const QStringList deeper{"IMAGES", "CT", "IM1"};
+    QTest::newRow("an empty folder beside the folder's version") << QStringList{"images/", "IMAGES;1/IM1"} << image
+                                                                << "IMAGES;1/IM1";
+    QTest::newRow("an empty folder one level deeper") << QStringList{"IMAGES/ct/", "IMAGES/CT;1/IM1"} << deeper
+                                                     << "IMAGES/CT;1/IM1";
+    QTest::newRow("a folder whose own folder lacks the file")
+        << QStringList{"images/ct/", "images/CT;1/", "IMAGES;1/CT/IM1"} << deeper << "IMAGES;1/CT/IM1";
+    QTest::newRow("the highest version empty") << QStringList{"IMAGES;2/", "IMAGES;1/IM1"} << image << "IMAGES;1/IM1";
+    QTest::newRow("the folder as asked empty") << QStringList{"IMAGES/", "images/IM1"} << image << "images/IM1";
+    QTest::newRow("the folder as asked holds another form of the file")
+        << QStringList{"IMAGES/im1", "images/IM1"} << image << "IMAGES/im1";
+    QTest::newRow("the file in both forms: the one without a version") << QStringList{"images/IM1", "IMAGES;1/IM1"}
+                                                                      << image << "images/IM1";
+    QTest::newRow("the file in two versions: the highest") << QStringList{"IMAGES;1/IM1", "IMAGES;2/IM1"} << image
+                                                          << "IMAGES;2/IM1";
+    QTest::newRow("the file in no form") << QStringList{"images/", "IMAGES;1/", "Images/IM2"} << image << "";
+    QTest::newRow("a link out of the set, alone") << QStringList{"images -> ../outside/IMAGES", "outside/IMAGES/IM1"}
+                                                  << image << "";
+    QTest::newRow("a link out of the set by its absolute path")
+        << QStringList{"images -> @/outside/IMAGES", "outside/IMAGES/IM1"} << image << "";
+    QTest::newRow("a link out of the set named as asked") << QStringList{"IMAGES -> ../outside/IMAGES", "outside/IMAGES/IM1"}
+                                                          << image << "";
+    QTest::newRow("a link out of the set beside the folder's version")
+        << QStringList{"images -> ../outside/IMAGES", "outside/IMAGES/IM1", "IMAGES;1/IM1"} << image << "IMAGES;1/IM1";
+    QTest::newRow("a link out of the set one level deeper")
+        << QStringList{"IMAGES/ct -> ../../outside/IMAGES", "outside/IMAGES/IM1", "IMAGES/CT;1/IM1"} << deeper
+        << "IMAGES/CT;1/IM1";
+    QTest::newRow("a link to a folder of the set") << QStringList{"images -> STORE", "STORE/IM1"} << image << "images/IM1";
+    QTest::newRow("a link to a folder of the set beside an empty version")
+        << QStringList{"IMAGES;2/", "images -> STORE", "STORE/IM1"} << image << "images/IM1";
+    QTest::newRow("a link out that leads back into the set")
+        << QStringList{"images -> ../outside/BACK", "outside/BACK -> ../set/STORE", "STORE/IM1"} << image << "images/IM1";
+}
+
+void tst_PathResolver::triesEachFolderFormInTurn()
+{
+    QFETCH(QStringList, onDisk);
+    QFETCH(QStringList, components);
+    QFETCH(QString, expected);
+    // The same whatever order the entries were made in
+    ResolvesBesideOutside(onDisk, components, expected);
+    if (!QTest::currentTestFailed())
+        ResolvesBesideOutside(QStringList(onDisk.crbegin(), onDisk.crend()), components, expected);
+}
+
+// Makes the entries in the order given (see Build) beside a folder "outside" and resolves the
+// components in the set: the path expected, relative to the set, or none when it is empty.
+// No folder outside the set may be opened or listed, nor a file in one opened
+void tst_PathResolver::ResolvesBesideOutside(const QStringList& onDisk, const QStringList& components, const QString& expected)
+{
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString set = root.filePath("set");
+    QVERIFY(QDir().mkpath(set));
     Touch(root.filePath("outside/FILE"));
-    for (QString entry : onDisk) {
-        // Entries named "outside/..." lie beside the set
-        const QString at = entry.startsWith("outside/") ? root.path() : set;
-        if (const qsizetype arrow = entry.indexOf(" -> "); arrow > 0) {
-            const QString link = at + "/" + entry.left(arrow);
-            QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
-            QVERIFY(QFile::link(entry.mid(arrow + 4).replace("@", root.path()), link));
-        } else if (entry.endsWith("/")) {
-            QVERIFY(QDir().mkpath(at + "/" + entry));
-        } else {
-            Touch(at + "/" + entry);
-        }
-    }
+    Build(root.path(), set, onDisk);
+    OpenWatch outside(root.filePath("outside"));
+    QVERIFY(outside.IsValid());
     PathResolver resolver;
     QCOMPARE(resolver.Resolve(set, components), expected.isEmpty() ? QString() : set + "/" + expected);
+    const QStringList touched = outside.Touched();
+    QVERIFY2(touched.isEmpty(), qPrintable(touched.join(", ")));
+    // The watch sees a listing
+    QDir(root.filePath("outside")).entryList();
+    QVERIFY(!outside.Touched().isEmpty());
+}
+
+// Many forms of each folder: one look-up enters at most kMaxFoldersEntered of them, counted
+// over all its levels. Each level holds versions ";1" to ";n" of one folder, the highest tried
+// first; only the path through every ";1" holds the file
+void tst_PathResolver::boundsTheFoldersALookUpEnters_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<int>("versions"); // of the folder at each level
+    QTest::addColumn<bool>("found");
+    const int bound = PathResolver::kMaxFoldersEntered;
+    QTest::newRow("one level, as many forms as the bound") << 1 << bound << true;
+    QTest::newRow("one level, a form past the bound") << 1 << bound + 1 << false;
+    // n + n * n folders are entered on two levels of n forms each
+    int n = 1;
+    while (n + n * n <= bound)
+        ++n;
+    QTest::newRow("two levels, within the bound together") << 2 << n - 1 << true;
+    QTest::newRow("two levels, each within the bound, past it together") << 2 << n << false;
+}
+
+void tst_PathResolver::boundsTheFoldersALookUpEnters()
+{
+    QFETCH(int, levels);
+    QFETCH(int, versions);
+    QFETCH(bool, found);
+    QTemporaryDir set;
+    QVERIFY(set.isValid());
+    QStringList folders{QString()};
+    QStringList components;
+    for (int level = 0; level < levels; ++level) {
+        const QString name = QStringLiteral("LEVEL%1").arg(level);
+        components << name;
+        QStringList below;
+        for (const QString& folder : folders)
+            for (int v = 1; v <= versions; ++v)
+                below << folder + name + ";" + QString::number(v) + "/";
+        folders = below;
+    }
+    for (const QString& folder : folders)
+        QVERIFY(QDir().mkpath(set.filePath(folder)));
+    QString file;
+    for (const QString& name : components)
+        file += name + ";1/";
+    file += "IM1";
+    Touch(set.filePath(file));
+    components << "IM1";
+    PathResolver resolver;
+    QCOMPARE(resolver.Resolve(set.path(), components), found ? set.filePath(file) : QString());
 }
 
 // The resolver keeps the last folder open and remembers whether it lies inside the set: a

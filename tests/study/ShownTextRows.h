@@ -2,8 +2,8 @@
 // Rows of a patient's name and a study description in the character set their records or
 // files name, as the Study List and the corner texts show them ("Last, First"): Latin-9 (ISO
 // 8859-15) in each character in which it differs from Latin-1, without and with code
-// extensions, and Japanese names in code extensions, also with delimiter bytes inside their
-// characters.
+// extensions, Japanese names in code extensions, also with delimiter bytes inside their
+// characters, and a Korean name with a byte its set does not hold.
 
 // Qt
 #include <QByteArray>
@@ -41,4 +41,9 @@ inline void AddShownTextRows()
     QTest::newRow("ISO 2022 IR 87, delimiter bytes inside characters") << QByteArray("\\ISO 2022 IR 87")
         << QByteArray("\x1b$B;3K\\\x1b(B^\x1b$B==OB;R\x1b(B") << QByteArray("\x1b$B;3K\\\x1b(B CT")
         << QString::fromUtf8("\u5c71\u672c, \u5341\u548c\u5b50") << QString::fromUtf8("\u5c71\u672c CT");
+    // A stray byte of 0x80-0xA0 in KS X 1001 (홍길동, 흉부) is replaced alone: the rest shows, with
+    // no escape sequence
+    QTest::newRow("ISO 2022 IR 149, a stray byte") << QByteArray("\\ISO 2022 IR 149")
+        << QByteArray("\x1b$)C\xc8\xab\x80^\x1b$)C\xb1\xe6\xb5\xbf") << QByteArray("\x1b$)C\xc8\xe4\xa0\xba\xce CT")
+        << QString::fromUtf8("\ud64d\ufffd, \uae38\ub3d9") << QString::fromUtf8("\ud749\ufffd\ubd80 CT");
 }

@@ -21,6 +21,7 @@
 #include "platform/NumberParse.h"
 #include "study/LoadFailure.h"
 #include "study/PixelDataCheck.h"
+#include "study/WholeWindow.h"
 
 // std
 #include <algorithm>
@@ -42,18 +43,38 @@ bool UsableWindow(double width, double centre)
     return std::isfinite(width) && std::isfinite(centre) && width >= 1.0;
 }
 
-// The window of the value range low..high. A flat image (one value) shows black, as an empty
-// slice should: the narrowest window in whole numbers (the view renders it again rounded) with
+// (width, centre) in the whole numbers every rendering takes
+void SetWholeWindow(double width, double centre, double* wholeWidth, double* wholeCentre)
+{
+    const WholeWindow window = RoundWindow(width, centre);
+    *wholeWidth = window.nWidth;
+    *wholeCentre = window.nCentre;
+}
+
+// The window of the value range low..high in whole numbers: the lowest value at the black
+// border, the highest white. Where (high + low) / 2 is whole it is the centre and high - low the
+// width (the value below the highest shows white as well). Where it is a half, the window is
+// the toolkit's own window of the range: one wider, its centre half up, from the lowest value
+// at the black border to the highest at the white one. The centre rounded alone would leave a
+// window 1 wide over two neighbouring values, a threshold, which the toolkit shows all white or
+// all black as the rescale's fraction falls: windowing through a table, it weighs each whole
+// value as if it held the fraction of the lowest value the rescale can give (0.7 for an
+// intercept of 0.7).
+//
+// A flat image (one value) shows black, as an empty slice should: the narrowest window with
 // that value at its bottom, or at its top for MONOCHROME1, whose output the toolkit inverts. A
 // window of width 1 shows every value above its centre - 0.5 at the top
 void RangeWindow(double low, double high, bool inverse, double* width, double* centre)
 {
+    // low and high are the toolkit's values after the rescale, whole numbers
     if (high > low) {
-        *width = std::max(1.0, high - low);
-        *centre = (high + low) * 0.5;
+        const double half = (high + low) * 0.5;
+        if (half == std::floor(half))
+            SetWholeWindow(high - low, half, width, centre);
+        else
+            SetWholeWindow(high - low + 1.0, half + 0.5, width, centre);
     } else {
-        *width = 1.0;
-        *centre = inverse ? std::floor(low - 0.5) : std::ceil(low + 0.5);
+        SetWholeWindow(1.0, inverse ? low - 1.0 : low + 1.0, width, centre);
     }
 }
 
@@ -232,21 +253,22 @@ void CxImageDCM::ChooseWindow(int bitsStored, int bitsAllocated)
         double width = 0.0;
         double centre = 0.0;
         if (GetWindowFromDataset(&width, &centre) && UsableWindow(width, centre)) {
-            m_dWindowWidth = width;
-            m_dWindowCenter = centre;
+            SetWholeWindow(width, centre, &m_dWindowWidth, &m_dWindowCenter);
         } else if (monochrome && ValueRange(&m_dMinValue, &m_dMaxValue)) {
             RangeWindow(m_dMinValue, m_dMaxValue, inverse, &m_dWindowWidth, &m_dWindowCenter);
         }
         return;
     }
 
-    // Any other depth keeps the file's window; without one, the value range (the toolkit
-    // refuses a window of width 0)
+    // Any other depth keeps the file's window, in whole numbers; without one, the value range
+    // (the toolkit refuses a window of width 0)
     double centre = 0.0;
     double width = 0.0;
     const bool fileWindow = ReadNumber(DCM_WindowCenter, &centre) && ReadNumber(DCM_WindowWidth, &width)
                             && UsableWindow(width, centre);
-    if (!fileWindow && monochrome && ValueRange(&m_dMinValue, &m_dMaxValue))
+    if (fileWindow)
+        SetWholeWindow(width, centre, &m_dWindowWidth, &m_dWindowCenter);
+    else if (monochrome && ValueRange(&m_dMinValue, &m_dMaxValue))
         RangeWindow(m_dMinValue, m_dMaxValue, inverse, &m_dWindowWidth, &m_dWindowCenter);
 }
 

@@ -156,8 +156,8 @@ public:
     double m_dLimitLow = 0.0;          ///< lower window limit chosen at load
     double m_dMaxValue = 0.0;          ///< largest pixel value (upper bound of the level drag)
     double m_dMinValue = 0.0;          ///< smallest pixel value (lower bound of the level drag)
-    double m_dWindowWidth = 0.0;       ///< window width chosen at load
-    double m_dWindowCenter = 0.0;      ///< window centre chosen at load
+    double m_dWindowWidth = 0.0;       ///< window width chosen at load, a whole number
+    double m_dWindowCenter = 0.0;      ///< window centre chosen at load, a whole number
     DcmFileFormat* m_pFileFormat = nullptr; ///< the loaded file, owned
     /// The image every rendering uses, owned. The view may point it at m_pFullDicomImage or
     /// m_pReducedDicomImage; the object deletes each of the three exactly once.

@@ -210,7 +210,8 @@ public:
     ViewOverlay::Texts OverlayTexts() const;
     /// Fills the overlay texts from the shown image and its records; draws nothing.
     void DrawImageInfoOverlay();
-    /// "WW = %d" and "WL = %d" from the document's current window.
+    /// "WW = %d" and "WL = %d" from the document's current window in the whole numbers it is
+    /// rendered at (ToRenderWindow).
     void DrawWindowLevelText();
     /// The two centimetre scales.
     void DrawReferenceLine(CShapeCanvas* pDC);

@@ -33,6 +33,7 @@
 #include "viewer/CMyFrameWnd.h"
 #include "viewer/CVantrelDoc.h"
 #include "viewer/IThumbnailSelection.h"
+#include "viewer/RenderWindow.h"
 #include "viewer/ScaleGeometry.h"
 #include "viewer/StretchBlit.h"
 #include "viewer/ViewOverlay.h"
@@ -490,8 +491,10 @@ void CVantrelView::DrawWindowLevelText()
             m_strWindowLevelText.clear();
             return;
         }
-        m_strWindowWidthText = ViewOverlay::WindowWidthText(m_pDocument->m_fWindowWidth);
-        m_strWindowLevelText = ViewOverlay::WindowLevelText(m_pDocument->m_fWindowCenter);
+        // The window as every rendering takes it, never one the picture is not at
+        const RenderWindow window = ToRenderWindow(m_pDocument->m_fWindowWidth, m_pDocument->m_fWindowCenter);
+        m_strWindowWidthText = ViewOverlay::WindowWidthText(window.nWidth);
+        m_strWindowLevelText = ViewOverlay::WindowLevelText(window.nCentre);
     } catch (...) {
     }
 }

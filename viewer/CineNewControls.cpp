@@ -20,6 +20,7 @@
 #include "viewer/CVantrelDoc.h"
 #include "viewer/CVantrelView.h"
 #include "viewer/CineBarGeometry.h"
+#include "viewer/RenderWindow.h"
 
 namespace {
 
@@ -463,8 +464,10 @@ void CineNewControls::StepSeries(bool bNext)
             StartCineLoop();
         } else {
             view->m_nCurrentFrame = 0;
-            if (CVantrelDoc* doc = view->GetDocument())
-                view->RenderWithWindowLevel(int(doc->m_fDefaultWindowWidth), int(doc->m_fDefaultWindowCenter));
+            if (CVantrelDoc* doc = view->GetDocument()) {
+                const RenderWindow window = ToRenderWindow(doc->m_fDefaultWindowWidth, doc->m_fDefaultWindowCenter);
+                view->RenderWithWindowLevel(window.nWidth, window.nCentre);
+            }
             // A window the series was given (a presentation state) holds for its every image
             CMyFrameWnd::ShowSeriesWindow(view);
         }

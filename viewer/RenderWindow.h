@@ -1,5 +1,6 @@
 #pragma once
-// A window as the view renders it: RenderWithWindowLevel takes whole numbers.
+// A window as the view renders it and its corner texts name it: RenderWithWindowLevel takes
+// whole numbers.
 
 /// Width and centre in the image's values after the modality transformation.
 struct RenderWindow
@@ -8,7 +9,8 @@ struct RenderWindow
     int nCentre = 0;
 };
 
-/// (width, centre) for RenderWithWindowLevel: each rounded to the nearest whole number
-/// (halves away from zero, so a 1-bit image's 1/0.5 keeps both levels) and kept inside the int
-/// range; the width at least 1. A value that is not finite counts as 0.
+/// (width, centre) for RenderWithWindowLevel and the corner texts: each rounded to the nearest
+/// whole number, halves up (RoundWindow: 1 / 0.5 keeps 0 black and 1 white, 1 / -0.5 keeps -1
+/// black and 0 white), and kept inside the int range; the width at least 1. A value that is not
+/// finite counts as 0.
 RenderWindow ToRenderWindow(double width, double centre);

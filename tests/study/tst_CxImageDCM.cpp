@@ -29,6 +29,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Fixtures;
 
@@ -269,6 +270,8 @@ private slots:
     void choosesWindowByBitDepth();
     void showsFlatImageAsTheToolkitsRangeWindow_data();
     void showsFlatImageAsTheToolkitsRangeWindow();
+    void rangeWindowIsWholeAndHoldsTheRange_data();
+    void rangeWindowIsWholeAndHoldsTheRange();
     void zeroFrameAmongOthersKeepsTheRangeWindow();
     void windowLevellingRendersMonochromeAtTheWindow();
     void colourWindowTable_data();
@@ -412,6 +415,13 @@ void tst_CxImageDCM::choosesWindowByBitDepth_data()
         QTest::newRow("12-bit, negative width") << recipe << 3000.0 << 1600.0 << 100.0 << 3100.0 << 0.0 << 0.0;
         recipe.windowWidth = "1";
         QTest::newRow("12-bit, width 1") << recipe << 1.0 << 40.0 << 100.0 << 3100.0 << 0.0 << 0.0;
+        // A fractional window of its own in the whole numbers it is shown at: halves up
+        recipe.windowCenter = "40.5";
+        recipe.windowWidth = "400.5";
+        QTest::newRow("12-bit, fractional window") << recipe << 401.0 << 41.0 << 100.0 << 3100.0 << 0.0 << 0.0;
+        recipe.windowCenter = "-600.5";
+        recipe.windowWidth = "1500.4";
+        QTest::newRow("12-bit, fractional centre below 0") << recipe << 1500.0 << -600.0 << 100.0 << 3100.0 << 0.0 << 0.0;
     }
     {
         // Signed with rescale: the range after the modality transform
@@ -451,6 +461,9 @@ void tst_CxImageDCM::choosesWindowByBitDepth_data()
         QTest::newRow("7-bit with window") << recipe << 50.0 << 30.0 << 0.0 << 120.0 << 0.0 << 0.0;
         recipe.windowWidth = "0";
         QTest::newRow("7-bit, width 0") << recipe << 120.0 << 60.0 << 0.0 << 120.0 << 0.0 << 0.0;
+        recipe.windowCenter = "30.5";
+        recipe.windowWidth = "50.5";
+        QTest::newRow("7-bit, fractional window") << recipe << 51.0 << 31.0 << 0.0 << 120.0 << 0.0 << 0.0;
     }
     {
         // A multi-frame image without a window: the range of all its frames
@@ -475,13 +488,19 @@ void tst_CxImageDCM::choosesWindowByBitDepth()
     QFETCH(double, limitHigh);
     auto opened = Open(Write(recipe, Syntax::ExplicitLittle, QStringLiteral("window")));
     QCOMPARE(opened->result, 1);
-    const CxImageDCM& dicom = *opened->dicom;
+    CxImageDCM& dicom = *opened->dicom;
     QCOMPARE(dicom.m_dWindowWidth, width);
     QCOMPARE(dicom.m_dWindowCenter, centre);
     QCOMPARE(dicom.m_dMinValue, minValue);
     QCOMPARE(dicom.m_dMaxValue, maxValue);
     QCOMPARE(dicom.m_dLimitLow, limitLow);
     QCOMPARE(dicom.m_dLimitHigh, limitHigh);
+    if (IsMonochrome(recipe)) {
+        // Shown from the start at that window: rendered again at it, nothing changes
+        std::unique_ptr<CxImage> again(dicom.WindowLevelling(int(width), int(centre)));
+        QVERIFY(again);
+        QVERIFY(BitmapBytes(*again) == BitmapBytes(*opened->images.first()));
+    }
 }
 
 void tst_CxImageDCM::showsFlatImageAsTheToolkitsRangeWindow_data()
@@ -551,6 +570,84 @@ void tst_CxImageDCM::showsFlatImageAsTheToolkitsRangeWindow()
     CxImage stepped;
     dicom.GetCxImageByPos(&stepped, last);
     QVERIFY(BitmapBytes(stepped) == toolkit);
+}
+
+void tst_CxImageDCM::rangeWindowIsWholeAndHoldsTheRange_data()
+{
+    QTest::addColumn<ImageRecipe>("recipe");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("centre");
+    QTest::addColumn<QList<int>>("greys"); // every grey of the picture
+    QTest::addColumn<bool>("toolkitsOwn"); // the toolkit's own window of the range
+    // No window of their own: the window of the values that occur
+    auto ranged = [](ImagePreset preset, int low, int high, std::optional<double> slope = {},
+                     std::optional<double> intercept = {}) {
+        ImageRecipe recipe = SmallRecipe(preset);
+        recipe.minStored = low;
+        recipe.maxStored = high;
+        recipe.rescaleSlope = slope;
+        recipe.rescaleIntercept = intercept;
+        recipe.windowCenter.clear();
+        recipe.windowWidth.clear();
+        return recipe;
+    };
+    // Values 0 to 5: the centre 2.5 a half up and the window one wider, so that 0 stays black
+    // and every value its own grey
+    QTest::newRow("ramp 0 to 5000, slope 0.001")
+        << ranged(ImagePreset::Mr, 0, 5000, 0.001, 0.0) << 6.0 << 3.0 << QList<int>{0, 51, 102, 153, 204, 255} << true;
+    // A segmentation: 0 black, 1 white
+    ImageRecipe segmentation = ranged(ImagePreset::Grey8, 0, 1);
+    segmentation.bitsAllocated = 1;
+    segmentation.bitsStored = 1;
+    QTest::newRow("1-bit, 0 and 1") << segmentation << 2.0 << 1.0 << QList<int>{0, 255} << true;
+    // Values within less than one: the toolkit holds them as one or two whole values, which it
+    // windows as if they held the intercept's fraction. Two of them get a window that holds
+    // both, never a threshold the fraction would show all black or all white; one is flat
+    QTest::newRow("slope 0.0001, intercept -1000.3")
+        << ranged(ImagePreset::Mr, 0, 5000, 0.0001, -1000.3) << 2.0 << -999.0 << QList<int>{0, 178} << true;
+    QTest::newRow("slope 0.0001, intercept 0")
+        << ranged(ImagePreset::Mr, 0, 5000, 0.0001, 0.0) << 1.0 << 1.0 << QList<int>{0} << false;
+    QTest::newRow("slope 0.0001, intercept 0.7")
+        << ranged(ImagePreset::Mr, 0, 5000, 0.0001, 0.7) << 2.0 << 1.0 << QList<int>{178, 255} << true;
+    // -3 to 0: the centre -1.5 rounded up keeps -3 black
+    QTest::newRow("negative half centre")
+        << ranged(ImagePreset::Mr, 0, 3, 1.0, -3.0) << 4.0 << -1.0 << QList<int>{0, 85, 170, 255} << true;
+    // A whole centre: width high - low, the value below the highest white as well
+    QTest::newRow("whole centre") << ranged(ImagePreset::Mr, 0, 4) << 4.0 << 2.0 << QList<int>{0, 85, 170, 255} << false;
+    // MONOCHROME1 the other way round
+    ImageRecipe inverse = ranged(ImagePreset::Cr, 0, 5);
+    QTest::newRow("monochrome1, 0 to 5") << inverse << 6.0 << 3.0 << QList<int>{0, 51, 102, 153, 204, 255} << true;
+}
+
+void tst_CxImageDCM::rangeWindowIsWholeAndHoldsTheRange()
+{
+    QFETCH(ImageRecipe, recipe);
+    QFETCH(double, width);
+    QFETCH(double, centre);
+    QFETCH(QList<int>, greys);
+    QFETCH(bool, toolkitsOwn);
+    const QString path = Write(recipe, Syntax::ExplicitLittle, QStringLiteral("range-%1").arg(QTest::currentDataTag()));
+    auto opened = Open(path);
+    QCOMPARE(opened->result, 1);
+    CxImageDCM& dicom = *opened->dicom;
+    QCOMPARE(dicom.m_dWindowWidth, width);
+    QCOMPARE(dicom.m_dWindowCenter, centre);
+
+    // Shown as the toolkit shows that whole window
+    const std::vector<Uint8> shown = BitmapBytes(*opened->images.first());
+    QVERIFY(shown == ToolkitOutput(path, 0, centre, width));
+    if (toolkitsOwn)
+        QVERIFY(shown == ToolkitMinMaxOutput(path, 0));
+    QList<int> levels;
+    for (Uint8 value : shown)
+        if (!levels.contains(value))
+            levels.append(value);
+    std::sort(levels.begin(), levels.end());
+    QCOMPARE(levels, greys);
+    // Rendered again at the window the corner names, it stays as it was
+    std::unique_ptr<CxImage> again(dicom.WindowLevelling(int(width), int(centre)));
+    QVERIFY(again);
+    QVERIFY(BitmapBytes(*again) == shown);
 }
 
 void tst_CxImageDCM::zeroFrameAmongOthersKeepsTheRangeWindow()
@@ -1005,8 +1102,10 @@ void tst_CxImageDCM::singleFrameReadsTheImageAfterItsPixelDataIsDropped()
         if (recipe.bitsAllocated > 8) { // 8 bits take a fixed window
             QCOMPARE(dicom.m_dMinValue, low);
             QCOMPARE(dicom.m_dMaxValue, high);
-            QCOMPARE(dicom.m_dWindowWidth, std::max(1.0, high - low));
-            QCOMPARE(dicom.m_dWindowCenter, (high + low) * 0.5);
+            // From black to white
+            const std::vector<Uint8> shown = BitmapBytes(*opened->images.first());
+            QCOMPARE(int(*std::min_element(shown.begin(), shown.end())), 0);
+            QCOMPARE(int(*std::max_element(shown.begin(), shown.end())), 255);
         }
         QVERIFY(BitmapBytes(*opened->images.first()) == ToolkitOutput(path, 0, dicom.m_dWindowCenter, dicom.m_dWindowWidth));
         // Every later window, presets among them, and the one the reduced image is made for

@@ -2,14 +2,21 @@
 // labels, placeholder, final selection, flags and wait cursor), a restart in the middle of a
 // run, a run whose workers the system refuses, a picture that found no memory made again once
 // memory is free (in a child process), the selection of a viewport's series, the
-// double-click, and presses over the column.
+// double-click, presses over the column, and the window a thumbnail, its pane and the pane's
+// corner texts share.
 
 // Qt
 #include <QApplication>
 #include <QtTest>
 
+// DCMTK
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmimgle/dcmimage.h>
+
 // std
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -25,14 +32,18 @@
 #include "tests/platform/RefusedThreadStarts.h"
 #include "tests/viewer/ShownStudy.h"
 #include "tools/fixtures/DicomDirFixtures.h"
+#include "tools/fixtures/ImageFixtures.h"
 #include "toolpanes/CLayout.h"
 #include "toolpanes/CLayoutPickerDlg.h"
 #include "toolpanes/CThumbNailLeft.h"
+#include "toolpanes/CToolView.h"
 #include "toolpanes/ThumbnailGeometry.h"
 #include "toolpanes/ThumbnailMaker.h"
 #include "state/ToolState.h"
 
 using namespace Fixtures;
+
+Q_DECLARE_METATYPE(Fixtures::ImageRecipe)
 
 namespace {
 
@@ -117,6 +128,26 @@ int RunWithLittleMemory()
     return 0;
 }
 
+// The first frame of the file as the toolkit itself renders it at the window (`centre`,
+// `width`): 8-bit grey, top row first; null when it can't
+QImage ToolkitPicture(const QString& path, double centre, double width)
+{
+    DcmFileFormat file;
+    if (file.loadFile(QFile::encodeName(path).constData()).bad()
+        || file.getDataset()->chooseRepresentation(EXS_LittleEndianExplicit, nullptr).bad())
+        return QImage();
+    DicomImage image(&file, file.getDataset()->getCurrentXfer(), CIF_AcrNemaCompatibility);
+    if (image.getStatus() != EIS_Normal || !image.isMonochrome() || !image.setWindow(centre, width))
+        return QImage();
+    const auto* out = static_cast<const Uint8*>(image.getOutputData(8, 0, 0));
+    if (!out)
+        return QImage();
+    QImage picture(int(image.getWidth()), int(image.getHeight()), QImage::Format_Grayscale8);
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(picture.scanLine(y), out + std::size_t(y) * std::size_t(picture.width()), std::size_t(picture.width()));
+    return picture;
+}
+
 } // namespace
 
 class tst_CThumbNailLeft : public QObject
@@ -155,6 +186,8 @@ private slots:
     void pressOverTheColumnClosesTextEntries();
     void backgroundIsAGreyGradient();
     void fillsWhenTheViewerStartsOnAFileSet();
+    void paneThumbnailAndTextsShowOneWindow_data();
+    void paneThumbnailAndTextsShowOneWindow();
 
 private:
     // A study of `n` series of one small CT image each, shown in the single view; series i
@@ -662,6 +695,78 @@ void tst_CThumbNailLeft::makesAPictureThatFoundNoMemoryAgain()
     const int code = LowMemoryChild::Run("column", 24 * 1024 * 1024, environment, 60000, &output);
     QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
     QVERIFY2(output.contains("RESULT made again"), output.constData());
+}
+
+void tst_CThumbNailLeft::paneThumbnailAndTextsShowOneWindow_data()
+{
+    QTest::addColumn<ImageRecipe>("recipe");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("centre");
+    // Without a window of their own, the window of the values that occur
+    auto ranged = [](ImagePreset preset, int high, std::optional<double> slope, std::optional<double> intercept) {
+        ImageRecipe recipe = Preset(preset);
+        recipe.columns = 64;
+        recipe.rows = 48;
+        recipe.minStored = 0;
+        recipe.maxStored = high;
+        recipe.rescaleSlope = slope;
+        recipe.rescaleIntercept = intercept;
+        recipe.windowCenter.clear();
+        recipe.windowWidth.clear();
+        return recipe;
+    };
+    QTest::newRow("ramp 0 to 5000, slope 0.001") << ranged(ImagePreset::Mr, 5000, 0.001, 0.0) << 6 << 3;
+    ImageRecipe segmentation = ranged(ImagePreset::Grey8, 1, {}, {});
+    segmentation.bitsAllocated = 1;
+    segmentation.bitsStored = 1;
+    segmentation.modality = "SEG";
+    QTest::newRow("1-bit segmentation") << segmentation << 2 << 1;
+    QTest::newRow("slope 0.0001, intercept -1000.3") << ranged(ImagePreset::Mr, 5000, 0.0001, -1000.3) << 2 << -999;
+    QTest::newRow("slope 0.0001, intercept 0") << ranged(ImagePreset::Mr, 5000, 0.0001, 0.0) << 1 << 1;
+    QTest::newRow("slope 0.0001, intercept 0.7") << ranged(ImagePreset::Mr, 5000, 0.0001, 0.7) << 2 << 1;
+    // A fractional window of its own, in the whole numbers every rendering takes
+    ImageRecipe own = Preset(ImagePreset::Ct);
+    own.columns = 64;
+    own.rows = 48;
+    own.windowCenter = "40.5";
+    own.windowWidth = "400.5";
+    QTest::newRow("own window 400.5 / 40.5") << own << 401 << 41;
+}
+
+// The corner texts name one whole window, the pane shows the toolkit's rendering at it, Reset
+// changes nothing on screen, and the thumbnail is made at it too
+void tst_CThumbNailLeft::paneThumbnailAndTextsShowOneWindow()
+{
+    QFETCH(ImageRecipe, recipe);
+    QFETCH(int, width);
+    QFETCH(int, centre);
+    ShownStudy shown(m_dir.path());
+    CImageInfo* image = shown.Study().AddImage(shown.Study().AddSeries(QString::fromStdString(recipe.modality)), recipe);
+    QVERIFY(image);
+    QVERIFY(shown.Show());
+    CVantrelView* view = shown.View();
+    QCOMPARE(view->m_strWindowWidthText, QStringLiteral("WW = %1").arg(width));
+    QCOMPARE(view->m_strWindowLevelText, QStringLiteral("WL = %1").arg(centre));
+
+    const QImage toolkit = ToolkitPicture(image->m_strFilePath, centre, width);
+    QVERIFY(!toolkit.isNull());
+    const QImage painted = view->grab().toImage();
+    // Reset renders the default window again: the same picture
+    QTest::mouseClick(&shown.ToolBar()->m_btnReset, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(view->m_strWindowWidthText, QStringLiteral("WW = %1").arg(width));
+    QCOMPARE(view->m_strWindowLevelText, QStringLiteral("WL = %1").arg(centre));
+    QCOMPARE(view->grab().toImage(), painted);
+    // The same pane with the toolkit's rendering in place of the view's: the same picture
+    CxImage reference;
+    QVERIFY(reference.Share(toolkit));
+    view->SetDisplayedBitmap(reference);
+    QCOMPARE(view->grab().toImage(), painted);
+
+    CThumbNailLeft* pane = Pane(shown);
+    QVERIFY(RunToTheEnd(pane));
+    QCOMPARE(pane->m_wndThumbList.count(), 1);
+    QCOMPARE(Icon(pane->m_wndThumbList.item(0)), ComposeThumbnail(toolkit, 74, 74).convertToFormat(QImage::Format_RGB32));
 }
 
 ORVANE_LOW_MEMORY_TEST_MAIN(tst_CThumbNailLeft, QApplication, RunWithLittleMemory)

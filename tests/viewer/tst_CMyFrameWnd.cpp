@@ -2,6 +2,7 @@
 #include <QtTest>
 
 // std
+#include <climits>
 #include <memory>
 #include <optional>
 
@@ -342,6 +343,7 @@ private slots:
     void fillsSixteenPanesPastAnUnreadableFile();
     void showsThePresentationStatesWindow_data();
     void showsThePresentationStatesWindow();
+    void cineBarSeriesStepShowsAWindowPastTheIntRange();
     void loadsPanesAgainOnceOthersGaveTheirPixelsBack_data();
     void loadsPanesAgainOnceOthersGaveTheirPixelsBack();
     void saysMemoryIsShortWhenAFrameStepFindsNoRoom();
@@ -932,22 +934,34 @@ void tst_CMyFrameWnd::fillsSixteenPanesPastAnUnreadableFile()
 void tst_CMyFrameWnd::showsThePresentationStatesWindow_data()
 {
     QTest::addColumn<QString>("step");
-    QTest::newRow("study shown") << "shown";
-    QTest::newRow("paged with a key") << "paged";
-    QTest::newRow("image layout") << "image";
-    QTest::newRow("series layout") << "series";
-    QTest::newRow("image layout, then single layout") << "single";
-    QTest::newRow("another series, then this one again") << "thumbnail";
-    QTest::newRow("cine bar's next series, then its previous") << "cinebar";
-    QTest::newRow("the same while a loop runs, then stopped") << "cineloop";
+    QTest::addColumn<float>("stateWidth");  // the presentation state's window
+    QTest::addColumn<float>("stateCentre");
+    QTest::addColumn<int>("width");         // as it is drawn and named
+    QTest::addColumn<int>("centre");
+    QTest::newRow("study shown") << "shown" << 400.0f << 40.0f << 400 << 40;
+    QTest::newRow("paged with a key") << "paged" << 400.0f << 40.0f << 400 << 40;
+    QTest::newRow("image layout") << "image" << 400.0f << 40.0f << 400 << 40;
+    QTest::newRow("series layout") << "series" << 400.0f << 40.0f << 400 << 40;
+    QTest::newRow("image layout, then single layout") << "single" << 400.0f << 40.0f << 400 << 40;
+    QTest::newRow("another series, then this one again") << "thumbnail" << 400.0f << 40.0f << 400 << 40;
+    QTest::newRow("cine bar's next series, then its previous") << "cinebar" << 400.0f << 40.0f << 400 << 40;
+    QTest::newRow("the same while a loop runs, then stopped") << "cineloop" << 400.0f << 40.0f << 400 << 40;
+    // A fractional window in the whole numbers it is drawn at, halves up, and named so
+    QTest::newRow("study shown, fractional window") << "shown" << 400.5f << 40.5f << 401 << 41;
+    QTest::newRow("study shown, fractional window below 0") << "shown" << 400.5f << -600.5f << 401 << -600;
+    QTest::newRow("paged with a key, fractional window") << "paged" << 400.5f << -600.5f << 401 << -600;
 }
 
-// A presentation state gives series 0 the window 400/40 (its files say 2000/300): every image
-// of that series is drawn at it and the overlay names it, wherever it is shown; series 1 keeps
-// its files' window
+// A presentation state gives series 0 its window (its files say 2000/300): every image of that
+// series is drawn at it and the overlay names it, wherever it is shown; series 1 keeps its
+// files' window
 void tst_CMyFrameWnd::showsThePresentationStatesWindow()
 {
     QFETCH(QString, step);
+    QFETCH(float, stateWidth);
+    QFETCH(float, stateCentre);
+    QFETCH(int, width);
+    QFETCH(int, centre);
     ViewerTestStudy study(m_dir.path());
     std::vector<PsImageRef> refs;
     for (int s = 0; s < 2; ++s) {
@@ -967,7 +981,7 @@ void tst_CMyFrameWnd::showsThePresentationStatesWindow()
     }
     PresentationStateData state;
     state.images = refs;
-    state.annotations = {PsAnnotation{"WINDOWCENTER", {}, {PsWindowCenter(400, 40)}, {}}};
+    state.annotations = {PsAnnotation{"WINDOWCENTER", {}, {PsWindowCenter(stateWidth, stateCentre)}, {}}};
     const QString statePath = m_dir.filePath(QStringLiteral("window-ps.dcm"));
     QCOMPARE(WritePresentationState(state, statePath), QString());
 
@@ -1028,15 +1042,43 @@ void tst_CMyFrameWnd::showsThePresentationStatesWindow()
             continue;
         QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 5000);
         const bool ofState = view->m_pSeries == chosen;
-        const int width = ofState ? 400 : 2000;
-        const int centre = ofState ? 40 : 300;
-        const QString differs = DrawnDiffers(view, RenderedAt(view->m_pImage->m_strFilePath, width, centre));
+        const int drawnWidth = ofState ? width : 2000;
+        const int drawnCentre = ofState ? centre : 300;
+        const QString differs = DrawnDiffers(view, RenderedAt(view->m_pImage->m_strFilePath, drawnWidth, drawnCentre));
         QVERIFY2(differs.isEmpty(), qPrintable(view->m_pImage->m_strFilePath + ": " + differs));
-        QCOMPARE(view->m_strWindowWidthText, ViewOverlay::WindowWidthText(width));
-        QCOMPARE(view->m_strWindowLevelText, ViewOverlay::WindowLevelText(centre));
+        QCOMPARE(view->m_strWindowWidthText, QStringLiteral("WW = %1").arg(drawnWidth));
+        QCOMPARE(view->m_strWindowLevelText, QStringLiteral("WL = %1").arg(drawnCentre));
         shown += ofState;
     }
     QCOMPARE(shown, step == QLatin1String("image") ? 3 : 1);
+}
+
+// The cine bar's step to the next series shows it at its files' window as every other road
+// does, also where that window is wider than an int holds (values in the hundreds of billions
+// after the rescale): at the widest window whole numbers hold, not at a wrapped one
+void tst_CMyFrameWnd::cineBarSeriesStepShowsAWindowPastTheIntRange()
+{
+    ViewerTestStudy study(m_dir.path());
+    for (int s = 0; s < 2; ++s) {
+        ImageRecipe recipe = Preset(ImagePreset::Mr);
+        recipe.columns = 40;
+        recipe.rows = 30;
+        recipe.rescaleSlope = 250000000.5;
+        recipe.windowCenter = "5e11";
+        recipe.windowWidth = "1e12";
+        QVERIFY(study.AddImage(study.AddSeries("MR"), recipe));
+    }
+    GridUnderTest grid;
+    ShowNewStudy(grid.frame, study.SeriesKeys(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(grid.frame->GetSingleView() && grid.frame->GetSingleView()->isVisible(), 5000);
+    CVantrelView* view = grid.frame->GetSingleView();
+    auto* bar = new CineNewControls(view);
+    bar->OnCineLast();
+    QCOMPARE(view->m_pSeries, study.m_pStudy->GetSeriesAt(1));
+    QCoreApplication::processEvents();
+    QCOMPARE(view->m_strWindowWidthText, QStringLiteral("WW = 2147483647"));
+    const QString differs = DrawnDiffers(view, RenderedAt(view->m_pImage->m_strFilePath, INT_MAX, INT_MAX));
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 void tst_CMyFrameWnd::loadsPanesAgainOnceOthersGaveTheirPixelsBack_data()

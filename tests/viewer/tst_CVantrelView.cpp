@@ -594,8 +594,9 @@ void tst_CVantrelView::oneBitImageKeepsBothLevelsAfterPressAndRelease()
     QVERIFY(image);
     auto view = NewView(QSize(300, 300));
     ShowImage(*view, study, image);
+    // Its window in the whole numbers it is shown at: value 0 below the border at 0.5
     QCOMPARE(view->GetDocument()->m_fWindowWidth, 1.0f);
-    QCOMPARE(view->GetDocument()->m_fWindowCenter, 0.5f);
+    QCOMPARE(view->GetDocument()->m_fWindowCenter, 1.0f);
     const auto showsLevels = [&](const char* when) {
         const QImage& shown = view->m_pDisplayImage->GetQImage();
         int levels[2] = {0, 0};
@@ -740,7 +741,8 @@ void tst_CVantrelView::rendersWindowPastTheIntRange()
     CImageInfo* image = study.AddImage(study.AddSeries("MR"), recipe);
     auto view = NewView(QSize(300, 300));
     ShowImage(*view, study, image);
-    QCOMPARE(view->GetDocument()->m_fWindowWidth, 1e12f);
+    // The widest window whole numbers hold, from the start
+    QCOMPARE(view->GetDocument()->m_fWindowWidth, float(INT_MAX));
     QCOMPARE(view->m_strWindowWidthText, QStringLiteral("WW = 2147483647"));
     view->UseReducedImage();
     view->RestoreFullImage();

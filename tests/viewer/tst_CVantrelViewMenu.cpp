@@ -168,13 +168,14 @@ void tst_CVantrelViewMenu::presetItemsOfTheShownImage_data()
     QTest::addColumn<int>("bits");
     QTest::addColumn<int>("presets");
     QTest::addColumn<QString>("defaultText");
-    // The file's window truncated; 8-bit images show at 255/127 whatever the file says
-    QTest::newRow("CT 16") << int(ImagePreset::Ct) << "CT" << 16 << 11 << "Default(199,100)";
-    QTest::newRow("MR 16") << int(ImagePreset::Mr) << "MR" << 16 << 1 << "Default(199,100)";
+    // The file's window in the whole numbers it is shown at; 8-bit images show at 255/127
+    // whatever the file says
+    QTest::newRow("CT 16") << int(ImagePreset::Ct) << "CT" << 16 << 11 << "Default(200,101)";
+    QTest::newRow("MR 16") << int(ImagePreset::Mr) << "MR" << 16 << 1 << "Default(200,101)";
     QTest::newRow("MR 8") << int(ImagePreset::Grey8) << "MR" << 8 << 0 << "Default(255,127)";
     QTest::newRow("US 8") << int(ImagePreset::Grey8) << "US" << 8 << 3 << "Default(255,127)";
-    QTest::newRow("US 16") << int(ImagePreset::Ct) << "US" << 16 << 0 << "Default(199,100)";
-    QTest::newRow("CR 16") << int(ImagePreset::Cr) << "CR" << 16 << 0 << "Default(199,100)";
+    QTest::newRow("US 16") << int(ImagePreset::Ct) << "US" << 16 << 0 << "Default(200,101)";
+    QTest::newRow("CR 16") << int(ImagePreset::Cr) << "CR" << 16 << 0 << "Default(200,101)";
 }
 
 void tst_CVantrelViewMenu::presetItemsOfTheShownImage()

@@ -28,6 +28,10 @@ void tst_RenderWindow::convertsWindow_data()
     QTest::newRow("one-bit keeps both levels") << 1.0 << 0.5 << 1 << 1;
     QTest::newRow("half width is one") << 0.5 << 1.0 << 1 << 1;
     QTest::newRow("rounds, not truncates") << 99.6 << -20.6 << 100 << -21;
+    // Halves up: -0.5 / 1 keeps -1 black and 0 white, as the toolkit's window of -0.5 does
+    QTest::newRow("negative half centre rounds up") << 1.0 << -0.5 << 1 << 0;
+    QTest::newRow("fractional window") << 400.5 << -600.5 << 401 << -600;
+    QTest::newRow("just below a half") << 2.0 << 0.49999999999999994 << 2 << 0;
     QTest::newRow("zero width") << 0.0 << 10.0 << 1 << 10;
     QTest::newRow("negative width") << -30.0 << 10.0 << 1 << 10;
     QTest::newRow("past the int range") << 1e12 << -1e12 << INT_MAX << INT_MIN;

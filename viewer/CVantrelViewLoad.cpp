@@ -344,7 +344,9 @@ void CVantrelView::RestoreFullImage()
 void CVantrelView::UpdatePixelScale()
 {
     try {
-        if (!m_pImage || !m_pDisplayImage || m_fZoom == 0.0f || !m_pDicomImage)
+        // The scale is the file's and the frame's, whatever the pane showed before: a pane
+        // that was empty has no picture yet when its image is loaded
+        if (!m_pImage || !m_pDicomImage)
             return;
         // Row spacing (along y) first, column spacing (along x) second; the spacing the
         // lengths and areas drawn on the frame shown use

@@ -156,6 +156,7 @@ private slots:
     void initTestCase();
     void init();
 
+    void loadsImageIntoDocument_data();
     void loadsImageIntoDocument();
     void keyFollowsEveryLoad();
     void failedLoadShowsNothingAndKeepsDragFactor();
@@ -218,14 +219,25 @@ void tst_CVantrelView::init()
     theApp.m_astrSeriesKeys.clear();
 }
 
+// Also into a pane that was empty, which has no picture when the load sets its scale
+void tst_CVantrelView::loadsImageIntoDocument_data()
+{
+    QTest::addColumn<bool>("emptyPane");
+    QTest::newRow("new pane") << false;
+    QTest::newRow("empty pane") << true;
+}
+
 void tst_CVantrelView::loadsImageIntoDocument()
 {
+    QFETCH(bool, emptyPane);
     ViewerTestStudy study(m_dir.path());
     CSeriesInfo* series = study.AddSeries("CT");
     ImageRecipe recipe = Small(ImagePreset::Ct, 160, 150);
     CImageInfo* image = study.AddImage(series, recipe);
     QVERIFY(image);
     auto view = NewView(QSize(300, 200));
+    if (emptyPane)
+        view->CreateBlankViewPort();
     GiveImage(*view, study, image);
     view->LoadImageIntoViewPort(FALSE);
 

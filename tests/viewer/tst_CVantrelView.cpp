@@ -108,7 +108,7 @@ int PanWithLittleMemory()
     auto view = NewView(QSize(300, 200));
     ShowImage(*view, study, image);
     view->DrawImageInfoOverlay();
-    view->grab(); // a paint
+    const QImage before = view->grab().toImage(); // a paint
     view->GiveBackFullPictures();
     LOW_MEMORY_CHECK(view->HasPicture() && view->m_pDisplayImage->IsDeferred(), QStringLiteral("the picture was not given back"));
     LOW_MEMORY_CHECK(view->NoPictureText().isEmpty(), view->NoPictureText());
@@ -121,8 +121,9 @@ int PanWithLittleMemory()
     const QImage shot = view->grab().toImage();
     LOW_MEMORY_CHECK(view->m_pDicomImage->LackedMemory(), QStringLiteral("the picture was rendered again"));
     LOW_MEMORY_CHECK(view->NoPictureText() == QLatin1String("Not enough memory to show this image"), view->NoPictureText());
-    // Black where the picture lay, away from the text in the middle
-    const QPoint inside = picture.topLeft() + QPoint(picture.width() / 2, picture.height() / 8) + QPoint(4, 0);
+    // Black where the picture lay, away from the text in the middle and the scales along the top
+    const QPoint inside = picture.topLeft() + QPoint(picture.width() / 2, picture.height() * 3 / 8) + QPoint(4, 0);
+    LOW_MEMORY_CHECK((before.pixel(inside - QPoint(4, 0)) & 0xFFFFFF) != 0, QStringLiteral("the picture did not show there"));
     LOW_MEMORY_CHECK((shot.pixel(inside) & 0xFFFFFF) == 0, QStringLiteral("not black at (%1, %2)").arg(inside.x()).arg(inside.y()));
     std::printf("RESULT told\n");
     return 0;

@@ -25,6 +25,7 @@
 
 class DcmDataset;
 class DcmFileFormat;
+class DcmItem;
 class DcmTagKey;
 class DicomImage;
 
@@ -130,19 +131,29 @@ public:
     /// Milliseconds between cine frames from Recommended Display Frame Rate, Frame Time, Cine
     /// Rate (in that order; each only when positive), else 33. Cached; 0 without a file.
     int GetFrameInterval();
-    /// TRUE when Imager Pixel Spacing or Pixel Spacing has a value.
+    /// TRUE when Imager Pixel Spacing or Pixel Spacing has a value: in the data set, or (an
+    /// enhanced image's) in the Pixel Measures of the shared functional groups or of the frame
+    /// last rendered.
     BOOL IsImagePixelSpacingExists();
-    /// Pixel Spacing in mm, row spacing first, for measurements; needs a Modality. Every value
-    /// not above 0, the caller's too, becomes 1.0.
+    /// Pixel Spacing in mm, row spacing first, for measurements; needs a Modality. An image
+    /// without it in the data set takes the Pixel Spacing of the Pixel Measures of its shared
+    /// functional groups, else of the frame last rendered. Every value not above 0, the
+    /// caller's too, becomes 1.0.
     void GetPixelSpacing(double spacing[2]);
-    /// Imager Pixel Spacing, else Pixel Spacing, in mm, for the view's scale; zeros become 1.0,
-    /// an attribute with a negative value counts as absent. Unchanged when none is usable.
+    /// Imager Pixel Spacing, else Pixel Spacing, else that of the functional groups as
+    /// GetPixelSpacing reads it, in mm, for the view's scale; zeros become 1.0, a spacing with
+    /// a negative value counts as absent. Unchanged when none is usable.
     void GetImagerPixelSpacing(double spacing[2]);
-    /// Pixel Spacing, else (an image without one) Imager Pixel Spacing, in mm, row spacing
-    /// first: what lengths, areas and the view's scale use, so that they always agree. An
-    /// attribute counts only with two values, each a finite number above 0 (a zero, a negative
-    /// or a missing second value is no calibration); unchanged and FALSE when none counts.
+    /// Pixel Spacing, else that of the Pixel Measures of the shared functional groups, else of
+    /// the frame last rendered's, else (an image with none of them) Imager Pixel Spacing, in
+    /// mm, row spacing first: what lengths, areas and the view's scale use, so that they
+    /// always agree. A spacing counts only with two values, each a finite number above 0 (a
+    /// zero, a negative or a missing second value is no calibration); unchanged and FALSE
+    /// when none counts.
     BOOL GetMeasurementSpacing(double spacing[2]);
+    /// As GetMeasurementSpacing, with the functional groups of frame `frame` (from 0): the
+    /// frame a view shows, whose spacing may differ from its other frames'.
+    BOOL GetMeasurementSpacing(double spacing[2], int frame);
 
     // --- Members the view reads and writes directly
 
@@ -200,11 +211,21 @@ private:
     bool ReadText(const DcmTagKey& tag, QString* text) const;
     bool ReadNameComponents(const DcmTagKey& tag, QString parts[5]) const;
     bool ReadSpacing(const DcmTagKey& tag, double values[2]) const;
-    // The first of the attributes whose values are usable spacings; false when none is.
-    bool ReadFirstSpacing(std::initializer_list<DcmTagKey> tags, double spacing[2]) const;
-    // The first of the attributes with two values, each a finite number above 0; false when
-    // none has them.
-    bool ReadFirstCalibration(std::initializer_list<DcmTagKey> tags, double spacing[2]) const;
+    // Where a pixel spacing is read: an attribute of the data set, or the Pixel Spacing of the
+    // Pixel Measures of the shared functional groups or of one frame's
+    enum class SpacingPlace { PixelSpacing, ImagerPixelSpacing, SharedGroups, FrameGroups };
+    // The item that holds the spacing of `place` (frame `frame`, from 0, for FrameGroups);
+    // null when there is none
+    DcmItem* SpacingItem(SpacingPlace place, int frame) const;
+    // The values of the spacing at `place`, as ReadSpacing reads them; false when it has none
+    bool ReadSpacingAt(SpacingPlace place, int frame, double values[2]) const;
+    // The first of the places whose values are usable spacings; false when none is.
+    bool ReadFirstSpacing(std::initializer_list<SpacingPlace> places, int frame, double spacing[2]) const;
+    // The first of the places with two values, each a finite number above 0; false when none
+    // has them.
+    bool ReadFirstCalibration(std::initializer_list<SpacingPlace> places, int frame, double spacing[2]) const;
+    // The frame last rendered, from 0
+    int RenderedFrameIndex() const;
 
     int m_nFrames = 0;            ///< frames the image holds (Number of Frames, clamped)
     bool m_bPerFrame = false;     ///< m_pDicomImage holds one frame only, decoded when shown

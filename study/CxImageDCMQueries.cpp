@@ -7,6 +7,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcelem.h>
+#include <dcmtk/dcmdata/dcitem.h>
 
 // Orvane
 #include "platform/ReportSystemError.h"
@@ -40,6 +41,23 @@ QString TimeText(const QString& value)
 int IntervalFromRate(long rate)
 {
     return int(std::clamp<long>(1000 / rate, kMinFrameInterval, kMaxFrameInterval));
+}
+
+// The first two values of the spacing `tag` of `item`, each written when it is there; false
+// when the attribute has no value
+bool ReadSpacingOf(DcmItem& item, const DcmTagKey& tag, double values[2])
+{
+    if (!item.tagExistsWithValue(tag))
+        return false;
+    DcmElement* element = nullptr;
+    if (item.findAndGetElement(tag, element).bad() || !element)
+        return false;
+    OFString text;
+    if (element->getOFString(text, 0, OFTrue).good())
+        values[0] = AtoF(text.c_str());
+    if (element->getOFString(text, 1, OFTrue).good())
+        values[1] = AtoF(text.c_str());
+    return true;
 }
 
 } // namespace
@@ -408,12 +426,52 @@ int CxImageDCM::GetFrameInterval()
     }
 }
 
+int CxImageDCM::RenderedFrameIndex() const
+{
+    return std::max(0, m_nCurrentFrame - 1);
+}
+
+DcmItem* CxImageDCM::SpacingItem(SpacingPlace place, int frame) const
+{
+    if (!m_pFileFormat || !m_pDataset)
+        return nullptr;
+    if (place == SpacingPlace::PixelSpacing || place == SpacingPlace::ImagerPixelSpacing)
+        return m_pDataset;
+    // An enhanced image keeps its spacing in its functional groups: those of all frames, or
+    // one item per frame in the frames' order
+    DcmItem* groups = nullptr;
+    if (place == SpacingPlace::SharedGroups) {
+        if (m_pDataset->findAndGetSequenceItem(DCM_SharedFunctionalGroupsSequence, groups, 0).bad())
+            return nullptr;
+    } else if (frame < 0 || m_pDataset->findAndGetSequenceItem(DCM_PerFrameFunctionalGroupsSequence, groups, frame).bad()) {
+        return nullptr;
+    }
+    DcmItem* measures = nullptr;
+    if (!groups || groups->findAndGetSequenceItem(DCM_PixelMeasuresSequence, measures, 0).bad())
+        return nullptr;
+    return measures;
+}
+
+bool CxImageDCM::ReadSpacingAt(SpacingPlace place, int frame, double values[2]) const
+{
+    if (place == SpacingPlace::PixelSpacing)
+        return ReadSpacing(DCM_PixelSpacing, values);
+    if (place == SpacingPlace::ImagerPixelSpacing)
+        return ReadSpacing(DCM_ImagerPixelSpacing, values);
+    DcmItem* item = SpacingItem(place, frame);
+    return item && ReadSpacingOf(*item, DCM_PixelSpacing, values);
+}
+
 BOOL CxImageDCM::IsImagePixelSpacingExists()
 {
     try {
-        if (!m_pFileFormat || !m_pDataset)
-            return FALSE;
-        return m_pDataset->tagExistsWithValue(DCM_ImagerPixelSpacing) || m_pDataset->tagExistsWithValue(DCM_PixelSpacing);
+        const int frame = RenderedFrameIndex();
+        double values[2] = {0.0, 0.0};
+        for (SpacingPlace place : {SpacingPlace::ImagerPixelSpacing, SpacingPlace::PixelSpacing, SpacingPlace::SharedGroups,
+                                   SpacingPlace::FrameGroups})
+            if (ReadSpacingAt(place, frame, values))
+                return TRUE;
+        return FALSE;
     } catch (...) {
         ReportSystemError(GetLastError(), "CxImageDCM::IsImagePixelSpacingExists");
         return FALSE;
@@ -422,17 +480,7 @@ BOOL CxImageDCM::IsImagePixelSpacingExists()
 
 bool CxImageDCM::ReadSpacing(const DcmTagKey& tag, double values[2]) const
 {
-    if (!m_pFileFormat || !m_pDataset || !m_pDataset->tagExistsWithValue(tag))
-        return false;
-    DcmElement* element = nullptr;
-    if (m_pDataset->findAndGetElement(tag, element).bad() || !element)
-        return false;
-    OFString text;
-    if (element->getOFString(text, 0, OFTrue).good())
-        values[0] = AtoF(text.c_str());
-    if (element->getOFString(text, 1, OFTrue).good())
-        values[1] = AtoF(text.c_str());
-    return true;
+    return m_pFileFormat && m_pDataset && ReadSpacingOf(*m_pDataset, tag, values);
 }
 
 void CxImageDCM::GetPixelSpacing(double spacing[2])
@@ -440,7 +488,10 @@ void CxImageDCM::GetPixelSpacing(double spacing[2])
     try {
         if (!spacing || !m_pFileFormat || !m_pDataset || !m_pDataset->tagExistsWithValue(DCM_Modality))
             return;
-        ReadSpacing(DCM_PixelSpacing, spacing);
+        const int frame = RenderedFrameIndex();
+        for (SpacingPlace place : {SpacingPlace::PixelSpacing, SpacingPlace::SharedGroups, SpacingPlace::FrameGroups})
+            if (ReadSpacingAt(place, frame, spacing))
+                break;
         for (int i = 0; i < 2; ++i)
             if (!(spacing[i] > 0.0))
                 spacing[i] = 1.0;
@@ -449,13 +500,13 @@ void CxImageDCM::GetPixelSpacing(double spacing[2])
     }
 }
 
-bool CxImageDCM::ReadFirstSpacing(std::initializer_list<DcmTagKey> tags, double spacing[2]) const
+bool CxImageDCM::ReadFirstSpacing(std::initializer_list<SpacingPlace> places, int frame, double spacing[2]) const
 {
-    for (const DcmTagKey& tag : tags) {
+    for (SpacingPlace place : places) {
         // Values the attribute lacks stay NaN and leave the caller's
         const double unread = std::numeric_limits<double>::quiet_NaN();
         double values[2] = {unread, unread};
-        if (!ReadSpacing(tag, values))
+        if (!ReadSpacingAt(place, frame, values))
             continue;
         // A negative spacing is no spacing: try the next attribute
         if (values[0] < 0.0 || values[1] < 0.0)
@@ -468,12 +519,12 @@ bool CxImageDCM::ReadFirstSpacing(std::initializer_list<DcmTagKey> tags, double 
     return false;
 }
 
-bool CxImageDCM::ReadFirstCalibration(std::initializer_list<DcmTagKey> tags, double spacing[2]) const
+bool CxImageDCM::ReadFirstCalibration(std::initializer_list<SpacingPlace> places, int frame, double spacing[2]) const
 {
-    for (const DcmTagKey& tag : tags) {
+    for (SpacingPlace place : places) {
         const double unread = std::numeric_limits<double>::quiet_NaN();
         double values[2] = {unread, unread};
-        if (!ReadSpacing(tag, values))
+        if (!ReadSpacingAt(place, frame, values))
             continue;
         // Lengths taken at 1 mm per pixel for a zero would look measured: such an attribute is
         // no calibration, and neither is one with a single value
@@ -491,15 +542,28 @@ void CxImageDCM::GetImagerPixelSpacing(double spacing[2])
 {
     try {
         if (spacing)
-            ReadFirstSpacing({DCM_ImagerPixelSpacing, DCM_PixelSpacing}, spacing);
+            ReadFirstSpacing({SpacingPlace::ImagerPixelSpacing, SpacingPlace::PixelSpacing, SpacingPlace::SharedGroups,
+                              SpacingPlace::FrameGroups},
+                             RenderedFrameIndex(), spacing);
     } catch (...) {
     }
 }
 
 BOOL CxImageDCM::GetMeasurementSpacing(double spacing[2])
 {
+    return GetMeasurementSpacing(spacing, RenderedFrameIndex());
+}
+
+BOOL CxImageDCM::GetMeasurementSpacing(double spacing[2], int frame)
+{
     try {
-        return spacing && ReadFirstCalibration({DCM_PixelSpacing, DCM_ImagerPixelSpacing}, spacing) ? TRUE : FALSE;
+        // The spacing in the patient first, the shared one before the frame's; a projection
+        // image without one, its detector's
+        return spacing && ReadFirstCalibration({SpacingPlace::PixelSpacing, SpacingPlace::SharedGroups, SpacingPlace::FrameGroups,
+                                                SpacingPlace::ImagerPixelSpacing},
+                                               frame, spacing)
+                   ? TRUE
+                   : FALSE;
     } catch (...) {
         return FALSE;
     }

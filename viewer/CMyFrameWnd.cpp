@@ -147,6 +147,16 @@ void CMyFrameWnd::ShowLoadedPane(CVantrelView* view)
     view->DrawImageInfoOverlay();
 }
 
+void CMyFrameWnd::ShowLoadedImage(CVantrelView* view)
+{
+    view->InitialiseImageData(TRUE);
+    ShowSeriesWindow(view);
+    view->OnRefitView(0, 0);
+    view->m_bMouseDown = FALSE;
+    view->DrawImageInfoOverlay();
+    view->Invalidate(TRUE);
+}
+
 CVantrelView* CMyFrameWnd::GetActiveView() const
 {
     return m_pActiveView.data();

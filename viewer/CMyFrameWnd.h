@@ -101,6 +101,11 @@ public:
     /// called before anything frees the pictures or records they show.
     void StopCineInAllViews();
 
+    /// Shows the image just loaded into `view`, a pane that stands already and may have been
+    /// empty: its picture fitted and centred, its key, its window (its series' own when one
+    /// was chosen), its texts and its scales; a press begun before it goes no further. Every
+    /// load of one image into a standing pane ends here, whatever asked for it.
+    static void ShowLoadedImage(CVantrelView* view);
     /// Shows `view`'s image at the window chosen for its series (a presentation state's, or
     /// the one the user set last), when one was chosen: the document's current window becomes
     /// it and the picture is rendered at it. Nothing otherwise. The overlay is left to the caller.

@@ -399,11 +399,7 @@ void CMyFrameWnd::LoadSeriesIntoViews(const QString& key)
             if (view->GetDocument())
                 view->GetDocument()->m_strFilePath = key;
             view->LoadImageIntoViewPort(FALSE);
-            view->InitialiseImageData(TRUE);
-            ShowSeriesWindow(view);
-            view->OnRefitView(0, 0);
-            view->DrawImageInfoOverlay();
-            view->Invalidate(TRUE);
+            ShowLoadedImage(view);
             return;
         }
 
@@ -426,12 +422,7 @@ void CMyFrameWnd::LoadSeriesIntoViews(const QString& key)
                 pane->AttachDecodedImage(next < decoded.size() ? std::move(decoded[next++]) : nullptr);
                 if (pane->GetDocument())
                     pane->GetDocument()->m_strFilePath = image->m_strFilePath;
-                pane->InitialiseImageData(TRUE);
-                ShowSeriesWindow(pane);
-                pane->OnRefitView(0, 0);
-                pane->m_bMouseDown = FALSE;
-                pane->DrawImageInfoOverlay();
-                pane->Invalidate(TRUE);
+                ShowLoadedImage(pane);
             } else {
                 pane->CreateBlankViewPort();
                 pane->m_bMouseDown = FALSE;

@@ -21,19 +21,11 @@ void CMyFrameWnd::LoadKeyIntoView(CVantrelView* pView, const QString& key)
         if (pView->GetDocument())
             pView->GetDocument()->m_strFilePath = key;
         pView->LoadImageIntoViewPort(FALSE);
-        // Without a picture the pane still names the image and says why it shows none
-        pView->InitialiseImageData(TRUE);
-        ShowSeriesWindow(pView);
-        pView->DrawImageInfoOverlay();
-        if (pView->HasPicture()) {
-            pView->ApplyViewTransforms();
-            pView->SetZoomScrollSizes(pView->GetZoomedImageSize());
-            pView->CenterImageInView();
-        }
+        // As every load into a standing pane, also one that was empty; without a picture the
+        // pane still names the image and says why it shows none
+        ShowLoadedImage(pView);
         pView->m_bEraseBackground = 1;
-        pView->m_bMouseDown = FALSE;
         pView->SelectCurrentView();
-        pView->Invalidate(TRUE);
     } catch (...) {
         ReportSystemError(GetLastError(), "CMyFrameWnd::LoadKeyIntoView");
     }

@@ -172,7 +172,8 @@ public:
     void UseReducedImage();
     /// Back to the full rendering on release; clears the working copy.
     void RestoreFullImage();
-    /// Recomputes the pixels per centimetre of the displayed bitmap along both image axes.
+    /// Recomputes the pixels per centimetre of the displayed bitmap along both image axes,
+    /// from the spacing of the frame shown (m_nCurrentFrame); also before the picture is taken.
     void UpdatePixelScale();
     /// The value of the pixel under `pt` (pixels of the full image as displayed, as shapes
     /// hold them, also while the reduced one is shown): the turns and flips undone, of the

@@ -344,12 +344,14 @@ void CVantrelView::RestoreFullImage()
 void CVantrelView::UpdatePixelScale()
 {
     try {
-        if (!m_pImage || !m_pDisplayImage || m_fZoom == 0.0f || !m_pDicomImage)
+        // The scale is the file's and the frame's, whatever the pane showed before: a pane
+        // that was empty has no picture yet when its image is loaded
+        if (!m_pImage || !m_pDicomImage)
             return;
         // Row spacing (along y) first, column spacing (along x) second; the spacing the
-        // lengths and areas drawn on the image use
+        // lengths and areas drawn on the frame shown use
         double spacing[2] = {1.0, 1.0};
-        m_pDicomImage->GetMeasurementSpacing(spacing);
+        m_pDicomImage->GetMeasurementSpacing(spacing, m_nCurrentFrame);
         m_dPixelsPerCm = ScaleGeometry::PixelsPerCm(spacing[1], m_dReducedScale);
         m_dPixelsPerCmY = ScaleGeometry::PixelsPerCm(spacing[0], m_dReducedScale);
     } catch (...) {

@@ -241,12 +241,14 @@ void CVantrelView::RegisterShape(std::unique_ptr<CShapeCollection> pShape)
 
 void CVantrelView::GiveSpacing(CShapeCollection& shape)
 {
-    // Pixel Spacing, else Imager Pixel Spacing: the spacing the view's scales use too, so that
-    // a length agrees with the scale beside it. Kept along the image's own axes, as the
-    // shape's saved points are (the drawing that measures swaps it in a view turned by a
-    // quarter); known only when an attribute gave it
+    // Pixel Spacing (an enhanced image's in its functional groups), else Imager Pixel Spacing:
+    // the spacing the view's scales use too, so that a length agrees with the scale beside it.
+    // Kept along the image's own axes, as the shape's saved points are (the drawing that
+    // measures swaps it in a view turned by a quarter); known only when an attribute gave it.
+    // The frame's own, on an image whose frames differ: the text, made once, keeps what the
+    // shape was drawn over
     double spacing[2] = {1.0, 1.0};
-    const BOOL known = m_pDicomImage ? m_pDicomImage->GetMeasurementSpacing(spacing) : FALSE;
+    const BOOL known = m_pDicomImage ? m_pDicomImage->GetMeasurementSpacing(spacing, m_nCurrentFrame) : FALSE;
     shape.SetPixelSpacing(known ? 1 : 0, spacing[0], spacing[1]);
     shape.SetScale(m_pDicomImage ? m_pDicomImage->m_dMeasureScale : 1.0);
 }

@@ -473,9 +473,11 @@ void CVantrelView::DrawImageInfoOverlay()
 
         DrawWindowLevelText();
         // Known when the spacing the lengths and the scales use is a calibration: an attribute
-        // that is there with a zero or negative value is none
+        // that is there with a zero or negative value is none. The frames of an enhanced image
+        // may differ: the scales follow the frame shown
         double spacing[2] = {1.0, 1.0};
-        m_bPixelSpacingKnown = dicom.GetMeasurementSpacing(spacing) ? 1 : 0;
+        m_bPixelSpacingKnown = dicom.GetMeasurementSpacing(spacing, m_nCurrentFrame) ? 1 : 0;
+        UpdatePixelScale();
     } catch (...) {
     }
 }

@@ -100,6 +100,10 @@ private slots:
     void imagerPixelSpacingForScale();
     void measurementSpacing_data();
     void measurementSpacing();
+    void measurementSpacingOfEnhancedImages_data();
+    void measurementSpacingOfEnhancedImages();
+    void spacingQueriesTakeTheFrameRendered_data();
+    void spacingQueriesTakeTheFrameRendered();
     void queriesWithoutFileChangeNothing();
 
 private:
@@ -596,6 +600,103 @@ void tst_CxImageDCMQueries::measurementSpacing()
     QCOMPARE(bool(dicom->GetMeasurementSpacing(spacing)), known);
     QCOMPARE(spacing[0], expected0);
     QCOMPARE(spacing[1], expected1);
+}
+
+// An enhanced image's spacing in its functional groups: Pixel Spacing of the data set first,
+// then the Pixel Measures of the shared groups, then the frame's, then Imager Pixel Spacing;
+// each only as a calibration
+void tst_CxImageDCMQueries::measurementSpacingOfEnhancedImages_data()
+{
+    QTest::addColumn<QString>("pixelSpacing");
+    QTest::addColumn<QString>("imagerSpacing");
+    QTest::addColumn<QString>("shared");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<double>("expected0");
+    QTest::addColumn<double>("expected1");
+    const QStringList differing = {"0.5\\0.8", "1.0\\0.25", "", "0\\0"};
+    QTest::newRow("shared") << "" << "" << "3.28\\3.28" << QStringList() << 0 << true << 3.28 << 3.28;
+    QTest::newRow("shared, rows first") << "" << "" << "0.5\\0.8" << QStringList() << 2 << true << 0.5 << 0.8;
+    QTest::newRow("first frame's") << "" << "" << "" << differing << 0 << true << 0.5 << 0.8;
+    QTest::newRow("second frame's") << "" << "" << "" << differing << 1 << true << 1.0 << 0.25;
+    QTest::newRow("frame without measures") << "" << "" << "" << differing << 2 << false << 3.0 << 4.0;
+    QTest::newRow("frame of zeros") << "" << "" << "" << differing << 3 << false << 3.0 << 4.0;
+    QTest::newRow("frame without measures, imager spacing") << "" << "0.2\\0.3" << "" << differing << 2 << true << 0.2 << 0.3;
+    QTest::newRow("shared before the frame's") << "" << "" << "0.6\\0.6" << differing << 1 << true << 0.6 << 0.6;
+    QTest::newRow("zero shared, the frame's") << "" << "" << "0\\0" << differing << 1 << true << 1.0 << 0.25;
+    QTest::newRow("pixel spacing before the groups") << "0.4\\0.45" << "" << "3.28\\3.28" << differing << 0 << true << 0.4 << 0.45;
+    QTest::newRow("groups before imager spacing") << "" << "0.2\\0.3" << "0.5\\0.8" << QStringList() << 0 << true << 0.5 << 0.8;
+    QTest::newRow("groups without measures") << "" << "" << "" << QStringList() << 0 << false << 3.0 << 4.0;
+}
+
+void tst_CxImageDCMQueries::measurementSpacingOfEnhancedImages()
+{
+    QFETCH(QString, pixelSpacing);
+    QFETCH(QString, imagerSpacing);
+    QFETCH(QString, shared);
+    QFETCH(QStringList, frames);
+    QFETCH(int, frame);
+    QFETCH(bool, known);
+    QFETCH(double, expected0);
+    QFETCH(double, expected1);
+    ImageRecipe recipe = Preset(ImagePreset::EnhancedMr);
+    recipe.columns = 9;
+    recipe.rows = 7;
+    recipe.pixelSpacing = pixelSpacing.toStdString();
+    recipe.imagerPixelSpacing = imagerSpacing.toStdString();
+    recipe.sharedPixelSpacing = shared.toStdString();
+    for (const QString& spacing : frames)
+        recipe.framePixelSpacings.push_back(spacing.toStdString());
+    CxImageDCM* dicom = Open(recipe);
+    double spacing[2] = {3.0, 4.0};
+    QCOMPARE(bool(dicom->GetMeasurementSpacing(spacing, frame)), known);
+    QCOMPARE(spacing[0], expected0);
+    QCOMPARE(spacing[1], expected1);
+}
+
+// The queries without a frame read the functional groups of the frame rendered last
+void tst_CxImageDCMQueries::spacingQueriesTakeTheFrameRendered_data()
+{
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<QString>("measurement"); // row\column, or "" for none
+    QTest::addColumn<QString>("pixel");
+    QTest::addColumn<QString>("imager");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("first frame") << 0 << "0.5\\0.8" << "0.5\\0.8" << "0.5\\0.8" << true;
+    QTest::newRow("second frame") << 1 << "1\\0.25" << "1\\0.25" << "1\\0.25" << true;
+    QTest::newRow("frame without measures") << 2 << "" << "3\\4" << "3\\4" << false;
+    QTest::newRow("frame of zeros") << 3 << "" << "1\\1" << "1\\1" << true;
+}
+
+void tst_CxImageDCMQueries::spacingQueriesTakeTheFrameRendered()
+{
+    QFETCH(int, frame);
+    QFETCH(QString, measurement);
+    QFETCH(QString, pixel);
+    QFETCH(QString, imager);
+    QFETCH(bool, exists);
+    ImageRecipe recipe = Preset(ImagePreset::EnhancedMr);
+    recipe.columns = 9;
+    recipe.rows = 7;
+    recipe.sharedPixelSpacing.clear();
+    recipe.framePixelSpacings = {"0.5\\0.8", "1.0\\0.25", "", "0\\0"};
+    CxImageDCM* dicom = Open(recipe);
+    CxImage rendered;
+    dicom->GetCxImageByPos(&rendered, frame);
+    QVERIFY(rendered.IsValid());
+    const auto text = [](const double spacing[2]) { return QStringLiteral("%1\\%2").arg(spacing[0]).arg(spacing[1]); };
+
+    double spacing[2] = {3.0, 4.0};
+    QCOMPARE(bool(dicom->GetMeasurementSpacing(spacing)), !measurement.isEmpty());
+    QCOMPARE(text(spacing), measurement.isEmpty() ? QStringLiteral("3\\4") : measurement);
+    double pixelSpacing[2] = {3.0, 4.0};
+    dicom->GetPixelSpacing(pixelSpacing);
+    QCOMPARE(text(pixelSpacing), pixel);
+    double imagerSpacing[2] = {3.0, 4.0};
+    dicom->GetImagerPixelSpacing(imagerSpacing);
+    QCOMPARE(text(imagerSpacing), imager);
+    QCOMPARE(bool(dicom->IsImagePixelSpacingExists()), exists);
 }
 
 void tst_CxImageDCMQueries::queriesWithoutFileChangeNothing()

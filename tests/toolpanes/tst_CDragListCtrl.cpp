@@ -9,11 +9,14 @@
 
 // std
 #include <memory>
+#include <vector>
 
 // Orvane
 #include "app/CChildFrmView.h"
 #include "res/resource.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/OnScreen.h"
+#include "tests/viewer/ScaleTicks.h"
 #include "tests/viewer/ShownStudy.h"
 #include "toolpanes/CDragListCtrl.h"
 #include "toolpanes/CThumbNailLeft.h"
@@ -65,6 +68,8 @@ private slots:
 
     void dropInSeriesLayoutLoadsThatPaneOnly();
     void dropInImageLayoutShowsTheSeriesAcrossTheGrid();
+    void dropIntoAnEmptyPaneSetsItUpAsALoadDoes_data();
+    void dropIntoAnEmptyPaneSetsItUpAsALoadDoes();
     void dropsThatDoNothing_data();
     void dropsThatDoNothing();
     void rightButtonCancels();
@@ -82,9 +87,17 @@ private:
     // `n` series of one small CT image each, their thumbnails made
     bool ShowSeries(ShownStudy& shown, int n, const QRect& = QRect())
     {
-        for (int i = 0; i < n; ++i) {
-            CSeriesInfo* series = shown.Study().AddSeries("CT");
-            if (!shown.Study().AddImage(series, SmallCt("S" + std::to_string(i + 1))))
+        std::vector<ImageRecipe> recipes;
+        for (int i = 0; i < n; ++i)
+            recipes.push_back(SmallCt("S" + std::to_string(i + 1)));
+        return ShowSeries(shown, recipes);
+    }
+    // A series of one image of each recipe, their thumbnails made
+    bool ShowSeries(ShownStudy& shown, const std::vector<ImageRecipe>& recipes)
+    {
+        for (const ImageRecipe& recipe : recipes) {
+            CSeriesInfo* series = shown.Study().AddSeries(QString::fromStdString(recipe.modality));
+            if (!shown.Study().AddImage(series, recipe))
                 return false;
         }
         if (!shown.Show())
@@ -171,6 +184,102 @@ void tst_CDragListCtrl::dropInImageLayoutShowsTheSeriesAcrossTheGrid()
     QCOMPARE(ShownSeries(grid), QList<const CSeriesInfo*>({third, third, third, third}));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(grid->GetPanes()[size_t(i)]->m_pImage, third->GetImageAt(i));
+}
+
+// Series layout 2 x 2 with three series: thumbnail 1 dropped into the empty fourth pane shows
+// its scales at once, and the pane is set up as the layout sets up that pane when it loads the
+// same image there itself (its series keys naming the first series' image fourth)
+void tst_CDragListCtrl::dropIntoAnEmptyPaneSetsItUpAsALoadDoes_data()
+{
+    QTest::addColumn<bool>("enhanced");
+    QTest::addColumn<double>("spacing"); // mm, rows and columns
+    QTest::newRow("Pixel Spacing") << false << 0.7;
+    QTest::newRow("multi-frame, spacing in its functional groups") << true << 3.28;
+}
+
+void tst_CDragListCtrl::dropIntoAnEmptyPaneSetsItUpAsALoadDoes()
+{
+    QFETCH(bool, enhanced);
+    QFETCH(double, spacing);
+    ShownStudy shown(m_dir.path());
+    ImageRecipe first = SmallCt("S1");
+    if (enhanced) {
+        first = Preset(ImagePreset::EnhancedMr);
+        first.columns = 64;
+        first.rows = 48;
+    }
+    QVERIFY(ShowSeries(shown, {first, SmallCt("S2"), SmallCt("S3")}));
+    theApp.m_nLayoutMode = 1;
+    CMyFrameWnd* grid = shown.Grid();
+    const QStringList keys = theApp.m_astrSeriesKeys;
+    QCOMPARE(keys.size(), 3);
+
+    // The fourth pane loaded by the layout
+    theApp.m_astrSeriesKeys = keys + QStringList{keys[0]};
+    QVERIFY(grid->OnCommand(ID_FRAME_LAYOUT2X2));
+    CVantrelView* pane = grid->GetPane(1, 1);
+    QVERIFY(QTest::qWaitFor([pane] { return pane->isVisible() && pane->HasPicture(); }, 5000));
+    QCOMPARE(pane->m_pImage, Series(shown, 0)->GetImageAt(0));
+    const double step = pane->m_fZoom * 10.0 / spacing; // a tick every centimetre
+    QTRY_COMPARE_WITH_TIMEOUT(ScaleTickFault(OnScreen(pane), true, step), QString(), 5000);
+    QCOMPARE(ScaleTickFault(OnScreen(pane), false, step), QString());
+    const QRect inside = pane->rect().adjusted(1, 1, -1, -1); // within the pane's frame
+    const QImage loadedShows = OnScreen(pane).copy(inside);
+    struct Setup
+    {
+        float fZoom;
+        QPoint ptPan;
+        QSize extent;
+        double dZoomStep, dPerCm, dPerCmY;
+        BYTE bSpacingKnown;
+        float fWindowLevelFactor, fWidth, fCentre;
+        int nFrame, nFrames;
+        QStringList texts;
+    };
+    const auto setupOf = [](CVantrelView* v) {
+        return Setup{v->m_fZoom, v->m_ptPanOffset, v->GetTotalDeviceSize(), v->m_dZoomStep, v->m_dPixelsPerCm,
+                     v->m_dPixelsPerCmY, v->m_bPixelSpacingKnown, v->m_fWindowLevelFactor,
+                     v->GetDocument()->m_fWindowWidth, v->GetDocument()->m_fWindowCenter, v->m_nCurrentFrame,
+                     v->m_pDicomImage ? v->m_pDicomImage->GetNumberOfFrames() : 0,
+                     {v->m_strImageKey, v->GetDocument()->m_strFilePath, v->m_strModality, v->m_strFrameText,
+                      v->m_strSeriesText, v->m_strImageText, v->m_strWindowWidthText, v->m_strWindowLevelText}};
+    };
+    const Setup loaded = setupOf(pane);
+    QCOMPARE(loaded.bSpacingKnown, BYTE(1));
+    QCOMPARE(loaded.nFrames, enhanced ? 4 : 1);
+
+    // The same grid with three series: the fourth pane is empty until thumbnail 1 is dropped
+    theApp.m_astrSeriesKeys = keys;
+    QVERIFY(grid->OnCommand(ID_FRAME_LAYOUT1X2));
+    QVERIFY(grid->OnCommand(ID_FRAME_LAYOUT2X2));
+    pane = grid->GetPane(1, 1);
+    QVERIFY(!pane->m_pImage);
+    // The window shows the empty pane, not what the pane before it showed there
+    QTRY_VERIFY_WITH_TIMEOUT(pane->isVisible() && OnScreen(pane).copy(inside) != loadedShows, 5000);
+    QVERIFY(!ScaleTickFault(OnScreen(pane), true, step).isEmpty());
+    CDragListCtrl& list = Pane(shown)->m_wndThumbList;
+    DragRowTo(list, 0, pane, pane->rect().center());
+    ReleaseAt(list, pane, pane->rect().center());
+    QCOMPARE(pane->m_pImage, Series(shown, 0)->GetImageAt(0));
+
+    // At once what the window shows of the pane: its scales, and all the layout's load shows
+    QTRY_COMPARE_WITH_TIMEOUT(ScaleTickFault(OnScreen(pane), true, step), QString(), 5000);
+    QCOMPARE(ScaleTickFault(OnScreen(pane), false, step), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(OnScreen(pane).copy(inside) == loadedShows, 5000);
+    const Setup dropped = setupOf(pane);
+    QCOMPARE(dropped.fZoom, loaded.fZoom);
+    QCOMPARE(dropped.ptPan, loaded.ptPan);
+    QCOMPARE(dropped.extent, loaded.extent);
+    QCOMPARE(dropped.dZoomStep, loaded.dZoomStep);
+    QCOMPARE(dropped.dPerCm, loaded.dPerCm);
+    QCOMPARE(dropped.dPerCmY, loaded.dPerCmY);
+    QCOMPARE(dropped.bSpacingKnown, loaded.bSpacingKnown);
+    QCOMPARE(dropped.fWindowLevelFactor, loaded.fWindowLevelFactor);
+    QCOMPARE(dropped.fWidth, loaded.fWidth);
+    QCOMPARE(dropped.fCentre, loaded.fCentre);
+    QCOMPARE(dropped.nFrame, loaded.nFrame);
+    QCOMPARE(dropped.nFrames, loaded.nFrames);
+    QCOMPARE(dropped.texts, loaded.texts);
 }
 
 void tst_CDragListCtrl::dropsThatDoNothing_data()

@@ -108,7 +108,7 @@ int PanWithLittleMemory()
     auto view = NewView(QSize(300, 200));
     ShowImage(*view, study, image);
     view->DrawImageInfoOverlay();
-    view->grab(); // a paint
+    const QImage before = view->grab().toImage(); // a paint
     view->GiveBackFullPictures();
     LOW_MEMORY_CHECK(view->HasPicture() && view->m_pDisplayImage->IsDeferred(), QStringLiteral("the picture was not given back"));
     LOW_MEMORY_CHECK(view->NoPictureText().isEmpty(), view->NoPictureText());
@@ -121,8 +121,9 @@ int PanWithLittleMemory()
     const QImage shot = view->grab().toImage();
     LOW_MEMORY_CHECK(view->m_pDicomImage->LackedMemory(), QStringLiteral("the picture was rendered again"));
     LOW_MEMORY_CHECK(view->NoPictureText() == QLatin1String("Not enough memory to show this image"), view->NoPictureText());
-    // Black where the picture lay, away from the text in the middle
-    const QPoint inside = picture.topLeft() + QPoint(picture.width() / 2, picture.height() / 8) + QPoint(4, 0);
+    // Black where the picture lay, away from the text in the middle and the scales along the top
+    const QPoint inside = picture.topLeft() + QPoint(picture.width() / 2, picture.height() * 3 / 8) + QPoint(4, 0);
+    LOW_MEMORY_CHECK((before.pixel(inside - QPoint(4, 0)) & 0xFFFFFF) != 0, QStringLiteral("the picture did not show there"));
     LOW_MEMORY_CHECK((shot.pixel(inside) & 0xFFFFFF) == 0, QStringLiteral("not black at (%1, %2)").arg(inside.x()).arg(inside.y()));
     std::printf("RESULT told\n");
     return 0;
@@ -156,6 +157,7 @@ private slots:
     void initTestCase();
     void init();
 
+    void loadsImageIntoDocument_data();
     void loadsImageIntoDocument();
     void keyFollowsEveryLoad();
     void failedLoadShowsNothingAndKeepsDragFactor();
@@ -218,14 +220,25 @@ void tst_CVantrelView::init()
     theApp.m_astrSeriesKeys.clear();
 }
 
+// Also into a pane that was empty, which has no picture when the load sets its scale
+void tst_CVantrelView::loadsImageIntoDocument_data()
+{
+    QTest::addColumn<bool>("emptyPane");
+    QTest::newRow("new pane") << false;
+    QTest::newRow("empty pane") << true;
+}
+
 void tst_CVantrelView::loadsImageIntoDocument()
 {
+    QFETCH(bool, emptyPane);
     ViewerTestStudy study(m_dir.path());
     CSeriesInfo* series = study.AddSeries("CT");
     ImageRecipe recipe = Small(ImagePreset::Ct, 160, 150);
     CImageInfo* image = study.AddImage(series, recipe);
     QVERIFY(image);
     auto view = NewView(QSize(300, 200));
+    if (emptyPane)
+        view->CreateBlankViewPort();
     GiveImage(*view, study, image);
     view->LoadImageIntoViewPort(FALSE);
 

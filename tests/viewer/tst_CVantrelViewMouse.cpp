@@ -29,11 +29,13 @@
 #include "study/DicomCodecs.h"
 #include "tests/annotation/ShapeTestCanvas.h"
 #include "tests/viewer/OnScreen.h"
+#include "tests/viewer/ScaleTicks.h"
 #include "tests/viewer/ShownStudy.h"
 #include "toolpanes/CToolView.h"
 #include "state/ToolState.h"
 #include "toolpanes/ToolStateDisplay.h"
 #include "viewer/CMyFrameWnd.h"
+#include "viewer/CineNewControls.h"
 #include "viewer/CVantrelDoc.h"
 #include "viewer/CVantrelView.h"
 
@@ -123,22 +125,6 @@ int Angles(const std::vector<std::unique_ptr<CShapeCollection>>& shapes)
     return n;
 }
 
-// A scale's ticks every `step` pixels from a quarter of the shot on, in the text colour, and
-// nothing halfway between
-bool TicksEvery(const QImage& shot, bool horizontal, int step)
-{
-    const auto green = [&](int x, int y) { return (shot.pixel(x, y) & 0xFFFFFF) == 0x00FF00u; };
-    const int length = horizontal ? shot.width() : shot.height();
-    int count = 0;
-    for (int at = length / 4; at <= length - length / 4; at += step, ++count) {
-        const QPoint tick = horizontal ? QPoint(at, 33) : QPoint(33, at);
-        const QPoint half = horizontal ? QPoint(at + step / 2, 33) : QPoint(33, at + step / 2);
-        if (!green(tick.x(), tick.y()) || (at + step <= length - length / 4 && green(half.x(), half.y())))
-            return false;
-    }
-    return count >= 2;
-}
-
 ImageRecipe SmallCt()
 {
     ImageRecipe recipe = Preset(ImagePreset::Ct);
@@ -170,6 +156,10 @@ private slots:
     void measuresAlongTheTurnedAxes();
     void measuresWithTheSpacingItCanTrust_data();
     void measuresWithTheSpacingItCanTrust();
+    void measuresEnhancedImagesByTheirFunctionalGroups_data();
+    void measuresEnhancedImagesByTheirFunctionalGroups();
+    void scalesFollowTheFrameShown_data();
+    void scalesFollowTheFrameShown();
     void drawsAndErasesInFullImagePixelsWhileReduced();
     void angleTakesADragAndAClick();
     void halfDrawnAngleEndsWithItsTool_data();
@@ -229,6 +219,64 @@ private:
         view->m_fZoom = 2.0f;
         view->SetZoomScrollSizes(view->GetZoomedImageSize());
         view->m_ptPanOffset = QPoint(200, 200);
+    }
+
+    // A 64 x 48 enhanced image of SOP class `sopClass` with its spacing only in its functional
+    // groups: `shared` in the shared ones, `frames` in those of each frame
+    static ImageRecipe Enhanced(const QString& sopClass, const QString& shared, const QStringList& frames)
+    {
+        ImageRecipe recipe = Preset(ImagePreset::EnhancedMr);
+        recipe.columns = 64;
+        recipe.rows = 48;
+        recipe.sopClassUid = sopClass.toStdString();
+        if (sopClass.endsWith(QLatin1String(".2.1"))) {
+            recipe.modality = "CT";
+            recipe.windowCenter = "40";
+            recipe.windowWidth = "400";
+        }
+        recipe.sharedPixelSpacing = shared.toStdString();
+        recipe.framePixelSpacings.clear();
+        for (const QString& spacing : frames)
+            recipe.framePixelSpacings.push_back(spacing.toStdString());
+        return recipe;
+    }
+
+    // Draws a length and an ellipse from image (10, 10) to (50, 40) at zoom 2 on the single
+    // view and checks their texts, the spacing-known flag and the scales in a picture of the
+    // pane against the spacing expected (0: none, lengths in pixels and scales at 1 mm a pixel)
+    static void MeasureAndCheck(ShownStudy& shown, double rowSpacing, double columnSpacing)
+    {
+        CVantrelView* view = shown.View();
+        ZoomTwoAway(view);
+        auto& shapes = shown.Grid()->m_arrShapes;
+        // 40 columns and 30 rows
+        const QPoint a(220, 220), b(300, 280);
+        SelectTool(LINELENGTH);
+        Drag(view, {a, (a + b) / 2, b});
+        SelectTool(ELLIPSE);
+        Drag(view, {a, (a + b) / 2, b});
+        QCOMPARE(shapes.size(), std::size_t(2));
+        const QImage shot = view->grab().toImage();
+        const bool known = rowSpacing > 0;
+        if (known) {
+            const double dx = 40 * columnSpacing, dy = 30 * rowSpacing; // mm
+            QCOMPARE(shapes[0]->GetText(), QString::asprintf("%.2f cm", std::sqrt(dx * dx + dy * dy) / 10.0));
+            QCOMPARE(shapes[1]->GetText(), QString::asprintf("Area=%0.2f cm sq.", (dx / 20.0) * (dy / 20.0) * 22.0 / 7.0));
+        } else {
+            QCOMPARE(shapes[0]->GetText(), QStringLiteral("50.00 Pixel"));
+            QCOMPARE(shapes[1]->GetText(), QString::asprintf("Area=%0.2f pix sq.", 20.0 * 15.0 * 22.0 / 7.0));
+        }
+        for (const auto& shape : shapes)
+            QCOMPARE(shape->m_bSpacingKnown, BYTE(known));
+        QCOMPARE(view->m_bPixelSpacingKnown, BYTE(known));
+
+        // The scales: a tick every centimetre, at zoom 2
+        const double perCmX = known ? 10.0 / columnSpacing : 10.0;
+        const double perCmY = known ? 10.0 / rowSpacing : 10.0;
+        QCOMPARE(view->m_dPixelsPerCm, perCmX);
+        QCOMPARE(view->m_dPixelsPerCmY, perCmY);
+        QCOMPARE(ScaleTickFault(shot, true, 2 * perCmX), QString());
+        QCOMPARE(ScaleTickFault(shot, false, 2 * perCmY), QString());
     }
 
     std::unique_ptr<DicomCodecs> m_codecs;
@@ -499,6 +547,63 @@ void tst_CVantrelViewMouse::measuresWithTheSpacingItCanTrust()
     recipe.imagerPixelSpacing = imagerSpacing.toStdString();
     QVERIFY(shown.Study().AddImage(series, recipe));
     QVERIFY(shown.Show());
+    MeasureAndCheck(shown, rowSpacing, columnSpacing);
+}
+
+// An enhanced image keeps its spacing in its functional groups: the shared groups' Pixel
+// Measures, else the shown frame's. Without a spacing anywhere it measures as any image
+// without one.
+void tst_CVantrelViewMouse::measuresEnhancedImagesByTheirFunctionalGroups_data()
+{
+    QTest::addColumn<QString>("sopClass");
+    QTest::addColumn<QString>("shared");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<double>("rowSpacing"); // the spacing expected to be used, mm (0: none)
+    QTest::addColumn<double>("columnSpacing");
+    const QString mr = QStringLiteral("1.2.840.10008.5.1.4.1.1.4.1");
+    const QString ct = QStringLiteral("1.2.840.10008.5.1.4.1.1.2.1");
+    QTest::newRow("shared, 3.28 mm") << mr << "3.28\\3.28" << QStringList() << 3.28 << 3.28;
+    QTest::newRow("shared, rows 0.5 and columns 0.8 mm apart") << mr << "0.5\\0.8" << QStringList() << 0.5 << 0.8;
+    QTest::newRow("enhanced CT, shared") << ct << "0.8\\0.5" << QStringList() << 0.8 << 0.5;
+    QTest::newRow("the first frame's") << mr << "" << QStringList({"0.5\\0.8", "1.0\\0.25"}) << 0.5 << 0.8;
+    QTest::newRow("shared before the frame's") << mr << "0.8\\0.5" << QStringList({"0.5\\0.8"}) << 0.8 << 0.5;
+    QTest::newRow("no spacing anywhere") << mr << "" << QStringList() << 0.0 << 0.0;
+}
+
+void tst_CVantrelViewMouse::measuresEnhancedImagesByTheirFunctionalGroups()
+{
+    QFETCH(QString, sopClass);
+    QFETCH(QString, shared);
+    QFETCH(QStringList, frames);
+    QFETCH(double, rowSpacing);
+    QFETCH(double, columnSpacing);
+    ShownStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("MR");
+    QVERIFY(shown.Study().AddImage(series, Enhanced(sopClass, shared, frames)));
+    QVERIFY(shown.Show());
+    MeasureAndCheck(shown, rowSpacing, columnSpacing);
+}
+
+// Frames whose spacings differ: the scales follow the frame shown, however it came (a key, the
+// cine bar, a loop); a length keeps the text of the frame it was drawn on, and one drawn on
+// the next frame measures with that frame's spacing
+void tst_CVantrelViewMouse::scalesFollowTheFrameShown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("arrow key") << "key";
+    QTest::newRow("cine bar's next frame") << "bar";
+    QTest::newRow("cine loop") << "loop";
+}
+
+void tst_CVantrelViewMouse::scalesFollowTheFrameShown()
+{
+    QFETCH(QString, how);
+    ShownStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("MR");
+    // Frame 0: rows 0.5 mm and columns 0.8 mm apart; frame 1: rows 1.0 mm, columns 0.25 mm
+    QVERIFY(shown.Study().AddImage(series, Enhanced(QStringLiteral("1.2.840.10008.5.1.4.1.1.4.1"), QString(),
+                                                    {"0.5\\0.8", "1.0\\0.25", "0.5\\0.8", "0.5\\0.8"})));
+    QVERIFY(shown.Show());
     CVantrelView* view = shown.View();
     ZoomTwoAway(view);
     auto& shapes = shown.Grid()->m_arrShapes;
@@ -506,30 +611,43 @@ void tst_CVantrelViewMouse::measuresWithTheSpacingItCanTrust()
     const QPoint a(220, 220), b(300, 280);
     SelectTool(LINELENGTH);
     Drag(view, {a, (a + b) / 2, b});
-    SelectTool(ELLIPSE);
-    Drag(view, {a, (a + b) / 2, b});
-    QCOMPARE(shapes.size(), std::size_t(2));
-    const QImage shot = view->grab().toImage();
-    const bool known = rowSpacing > 0;
-    if (known) {
-        const double dx = 40 * columnSpacing, dy = 30 * rowSpacing; // mm
-        QCOMPARE(shapes[0]->GetText(), QString::asprintf("%.2f cm", std::sqrt(dx * dx + dy * dy) / 10.0));
-        QCOMPARE(shapes[1]->GetText(), QString::asprintf("Area=%0.2f cm sq.", (dx / 20.0) * (dy / 20.0) * 22.0 / 7.0));
-    } else {
-        QCOMPARE(shapes[0]->GetText(), QStringLiteral("50.00 Pixel"));
-        QCOMPARE(shapes[1]->GetText(), QString::asprintf("Area=%0.2f pix sq.", 20.0 * 15.0 * 22.0 / 7.0));
-    }
-    for (const auto& shape : shapes)
-        QCOMPARE(shape->m_bSpacingKnown, BYTE(known));
-    QCOMPARE(view->m_bPixelSpacingKnown, BYTE(known));
+    QImage shot = view->grab().toImage();
+    QCOMPARE(shapes.size(), std::size_t(1));
+    const QString first = QString::asprintf("%.2f cm", std::hypot(40 * 0.8, 30 * 0.5) / 10.0);
+    QCOMPARE(shapes[0]->GetText(), first);
+    QCOMPARE(ScaleTickFault(shot, true, 2 * 10.0 / 0.8), QString());
+    QCOMPARE(ScaleTickFault(shot, false, 2 * 10.0 / 0.5), QString());
 
-    // The scales: a tick every centimetre, at zoom 2
-    const double perCmX = known ? 10.0 / columnSpacing : 10.0;
-    const double perCmY = known ? 10.0 / rowSpacing : 10.0;
-    QCOMPARE(view->m_dPixelsPerCm, perCmX);
-    QCOMPARE(view->m_dPixelsPerCmY, perCmY);
-    QVERIFY(TicksEvery(shot, true, qRound(2 * perCmX)));
-    QVERIFY(TicksEvery(shot, false, qRound(2 * perCmY)));
+    if (how == "key") {
+        QTest::keyClick(view, Qt::Key_Down);
+    } else if (how == "bar") {
+        CineNewControls* bar = new CineNewControls(view);
+        bar->m_bShown = 1;
+        bar->show();
+        QTest::mouseClick(&bar->m_btnNextFrame, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    } else {
+        view->RunDCMCine();
+        // Each frame is painted when it is taken: what the window shows is frame 1 with its scales
+        QTRY_VERIFY_WITH_TIMEOUT(view->m_nCineState == 1 && view->m_nCurrentFrame == 1, 10000);
+        shot = OnScreen(view);
+        QCOMPARE(ScaleTickFault(shot, true, 2 * 10.0 / 0.25), QString());
+        QCOMPARE(ScaleTickFault(shot, false, 2 * 10.0 / 1.0), QString());
+        QVERIFY(view->PauseCine());
+    }
+    QCOMPARE(view->m_nCurrentFrame, 1);
+    shot = view->grab().toImage();
+    QCOMPARE(ScaleTickFault(shot, true, 2 * 10.0 / 0.25), QString());
+    QCOMPARE(ScaleTickFault(shot, false, 2 * 10.0 / 1.0), QString());
+    QCOMPARE(view->m_bPixelSpacingKnown, BYTE(1));
+
+    SelectTool(LINELENGTH);
+    Drag(view, {a, (a + b) / 2, b});
+    view->grab();
+    QCOMPARE(shapes.size(), std::size_t(2));
+    QCOMPARE(shapes[0]->GetText(), first);
+    QCOMPARE(shapes[1]->GetText(), QString::asprintf("%.2f cm", std::hypot(40 * 0.25, 30 * 1.0) / 10.0));
+    view->StopCine();
 }
 
 // While the button is held over a large image the reduced picture is shown at its own zoom:

@@ -87,6 +87,21 @@ bool ReadSpacing(DcmItem& item, const DcmTagKey& tag, double values[2])
     return true;
 }
 
+// The Pixel Spacing of an enhanced image's functional groups: the Pixel Measures of the
+// groups of every frame, else of the first frame, as the view shows that frame first
+bool ReadGroupSpacing(DcmItem& dataset, double values[2])
+{
+    for (const DcmTagKey& sequence : {DCM_SharedFunctionalGroupsSequence, DCM_PerFrameFunctionalGroupsSequence}) {
+        DcmItem* groups = nullptr;
+        DcmItem* measures = nullptr;
+        if (dataset.findAndGetSequenceItem(sequence, groups, 0).good() && groups
+            && groups->findAndGetSequenceItem(DCM_PixelMeasuresSequence, measures, 0).good() && measures
+            && ReadSpacing(*measures, DCM_PixelSpacing, values))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // One read presentation state: its annotations, the images it references, their displayed
@@ -470,8 +485,10 @@ CPresentationStateHandler::ImageDescription CPresentationStateHandler::DescribeI
     if (dataset->findAndGetUint16(DCM_Rows, value).good())
         image.nRows = value;
     double spacing[2] = {1.0, 1.0};
-    // Measurements take the spacing in the patient; a projection image without one, its detector's
-    if (ReadSpacing(*dataset, DCM_PixelSpacing, spacing) || ReadSpacing(*dataset, DCM_ImagerPixelSpacing, spacing)) {
+    // Measurements take the spacing in the patient (an enhanced image's in its functional
+    // groups); a projection image without one, its detector's
+    if (ReadSpacing(*dataset, DCM_PixelSpacing, spacing) || ReadGroupSpacing(*dataset, spacing)
+        || ReadSpacing(*dataset, DCM_ImagerPixelSpacing, spacing)) {
         image.bSpacingKnown = TRUE;
         image.dRowSpacing = spacing[0];
         image.dColumnSpacing = spacing[1];

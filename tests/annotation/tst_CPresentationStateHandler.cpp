@@ -559,6 +559,13 @@ private slots:
         QTest::newRow("JPEG lossless") << "jpeg" << "1.2.3.9" << "0.5\\0.6" << "" << "1.2.3.9" << 64 << true << 0.5 << 0.6;
         QTest::newRow("pixel data cut off") << "truncated" << "1.2.3.10" << "0.5\\0.6" << "" << "1.2.3.10" << 64 << true << 0.5 << 0.6;
         QTest::newRow("missing file") << "missing" << "1.2.3.11" << "" << "" << "record" << 0 << false << 1.0 << 1.0;
+        // An enhanced image's spacing is in its functional groups ("shared": those of every
+        // frame; "frames": the first frame's, the second frame's 9\9): the pixel spacing column
+        // is written there instead
+        QTest::newRow("spacing in the shared groups") << "shared" << "1.2.3.16" << "3.28\\3.28" << "" << "1.2.3.16" << 64 << true << 3.28 << 3.28;
+        QTest::newRow("shared groups before imager spacing") << "shared" << "1.2.3.17" << "0.5\\0.8" << "0.2\\0.3" << "1.2.3.17" << 64 << true << 0.5 << 0.8;
+        QTest::newRow("spacing in the first frame's groups") << "frames" << "1.2.3.18" << "0.5\\0.8" << "" << "1.2.3.18" << 64 << true << 0.5 << 0.8;
+        QTest::newRow("zero spacing in the groups") << "shared" << "1.2.3.19" << "0\\0" << "0.2\\0.3" << "1.2.3.19" << 64 << true << 0.2 << 0.3;
     }
     void describesTheImageFromItsHeader()
     {
@@ -576,6 +583,16 @@ private slots:
         recipe.rows = 48;
         recipe.pixelSpacing = pixelSpacing.toStdString();
         recipe.imagerPixelSpacing = imagerPixelSpacing.toStdString();
+        if (kind == QLatin1String("shared") || kind == QLatin1String("frames")) {
+            recipe.frames = 2;
+            recipe.functionalGroups = true;
+            if (kind == QLatin1String("shared"))
+                recipe.sharedPixelSpacing = recipe.pixelSpacing;
+            else
+                recipe.framePixelSpacings = {recipe.pixelSpacing, "9\\9"};
+            recipe.pixelSpacing.clear();
+            kind = QStringLiteral("plain");
+        }
         recipe.sopInstanceUid = uid.toStdString();
         if (uid.isEmpty())
             recipe.extra.push_back({0x0008, 0x0018, ""});

@@ -72,7 +72,10 @@ void CShapeEllipse::Draw(CShapeCanvas* pDC, int, float fZoom)
     if (m_strText.isEmpty())
         m_strText = MeasureText();
     pDC->SetTextColor(m_crColor);
-    pDC->TextOut(Trunc(x0), Trunc(y0 - 25.0), m_strText);
+    // Kept inside the view area, where a turn or a flip may take the box beyond the image
+    const int x = ShapeGeometry::KeepInside(Trunc(x0), pDC->GetTextWidth(m_strText), m_nViewWidth);
+    const int y = ShapeGeometry::KeepInside(Trunc(y0 - 25.0), pDC->GetTextMetrics().nHeight, m_nViewHeight);
+    pDC->TextOut(x, y, m_strText);
 }
 
 void CShapeEllipse::MoveBy(const POINT* pDelta)

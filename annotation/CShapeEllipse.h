@@ -9,7 +9,7 @@
 
 /// Ellipse: with m_nRenderMode 1 (the default, the rubber band) a plain pen outline and no
 /// text; with 0 an anti-aliased outline and "Area=%0.2f cm sq." (known pixel spacing) or
-/// "Area=%0.2f pix sq." above its box. Every Draw
+/// "Area=%0.2f pix sq." above its box, kept inside the view area (SetViewExtent). Every Draw
 /// begins by straightening the points (StraightenPoints). The handles are the corners of that
 /// box at the caller's zoom.
 class CShapeEllipse : public CShapeCollection

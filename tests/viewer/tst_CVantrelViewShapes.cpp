@@ -1,23 +1,28 @@
 // Shapes drawn with the mouse in a real view and then turned and flipped with it: the ellipse
 // dragged any way writes its area above its box, keeps its box in whole image pixels and goes
-// with an eraser click on any of its edges.
+// with an eraser click on any of its edges, and the texts of the measurements and annotations
+// stay inside the pane.
 
 // Qt
 #include <QPainter>
 #include <QtTest>
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 // Orvane
+#include "annotation/CQtFontMetrics.h"
 #include "annotation/ShapeGeometry.h"
 #include "app/COstrevanApp.h"
 #include "res/resource.h"
 #include "state/ToolState.h"
 #include "study/CSeriesInfo.h"
 #include "study/DicomCodecs.h"
+#include "tests/annotation/ShapeTestCanvas.h"
 #include "tests/viewer/ShownStudy.h"
+#include "toolpanes/CAnotTools.h"
 #include "toolpanes/CEraseTools.h"
 #include "toolpanes/COrientationTools.h"
 #include "toolpanes/CToolView.h"
@@ -89,6 +94,14 @@ int GreenPixels(const QImage& image, const QRect& area)
     return n;
 }
 
+// A canvas that draws a shape's lines and leaves out its texts
+class LinesOnlyCanvas : public CShapeCanvas
+{
+public:
+    using CShapeCanvas::CShapeCanvas;
+    void TextOut(int, int, const QString&) override {}
+};
+
 // The font the shapes write in: the one a painter on a fresh picture starts with
 QFontMetrics ShapeFontMetrics()
 {
@@ -96,7 +109,7 @@ QFontMetrics ShapeFontMetrics()
     return QFontMetrics(QPainter(&probe).font());
 }
 
-// Where the view draws the image's top left, and the zoom of its shapes
+// Where the view draws the image's top left
 QPoint ImageOrigin(const CVantrelView* view)
 {
     return view->m_ptPanOffset - view->GetScrollPosition();
@@ -109,7 +122,7 @@ QRect EllipseBox(const CVantrelView* view, const CShapeCollection* shape)
     return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).translated(ImageOrigin(view));
 }
 
-// How far the pixel centre (x, y) lies from the ellipse inscribed in `box`, near its outline
+// How far the pixel (x, y) lies from the ellipse inscribed in `box`, near its outline
 double FromOutline(const QRect& box, int x, int y)
 {
     const double cx = (box.left() + box.right()) / 2.0, cy = (box.top() + box.bottom()) / 2.0;
@@ -162,6 +175,8 @@ private slots:
     void ellipseKeepsItsBoxInWholeImagePixels();
     void eraserTakesTheEllipseOnEachEdge_data();
     void eraserTakesTheEllipseOnEachEdge();
+    void textStaysInsideThePane_data();
+    void textStaysInsideThePane();
 
 private:
     // The single view showing the black image, with an ellipse dragged by the mouse from
@@ -345,6 +360,129 @@ void tst_CVantrelViewShapes::eraserTakesTheEllipseOnEachEdge()
     QCOMPARE(g_bEraseMode, BYTE(1));
     ClickAt(view, at);
     QCOMPARE(shown.Grid()->m_arrShapes.empty(), erased);
+}
+
+// A shape drawn with the mouse in the top left pane of a 2 x 2 layout from the image's bottom
+// right quarter to beyond the pane's bottom right corner, then turned or flipped: its text lies
+// inside the pane, as drawn and after the operation
+void tst_CVantrelViewShapes::textStaysInsideThePane_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("operation");
+    QTest::newRow("length, flipped horizontally") << int(LINELENGTH) << int(FlipHorizontal);
+    QTest::newRow("length, flipped vertically") << int(LINELENGTH) << int(FlipVertical);
+    QTest::newRow("length, turned left") << int(LINELENGTH) << int(TurnLeft);
+    QTest::newRow("length, turned right") << int(LINELENGTH) << int(TurnRight);
+    QTest::newRow("ellipse, flipped vertically") << int(ELLIPSE) << int(FlipVertical);
+    QTest::newRow("angle, turned right") << int(LINEANGLE) << int(TurnRight);
+    QTest::newRow("Cobb angle, turned left") << int(COBBANGLE) << int(TurnLeft);
+    QTest::newRow("text, flipped horizontally") << int(TEXTOUT) << int(FlipHorizontal);
+}
+
+void tst_CVantrelViewShapes::textStaysInsideThePane()
+{
+    QFETCH(int, tool);
+    QFETCH(int, operation);
+    ShownStudy shown(m_dir.path());
+    CSeriesInfo* series = shown.Study().AddSeries("CT");
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(shown.Study().AddImage(series, BlackCt()));
+    QVERIFY(shown.Show(2));
+    shown.Grid()->OnCommand(ID_FRAME_LAYOUT2X2);
+    QCoreApplication::processEvents();
+    CVantrelView* view = shown.Grid()->GetPane(0, 0);
+    QVERIFY(view);
+    QTRY_VERIFY(view->isVisible());
+    ClickAt(view, view->rect().center());
+    QCOMPARE(shown.Grid()->GetSelectedView(), view);
+
+    const QRect image(view->m_ptPanOffset, view->GetTotalDeviceSize());
+    const QPoint from = image.topLeft() + QPoint(image.width() * 3 / 4, image.height() * 3 / 4);
+    const QPoint beyond(view->width() + 100, view->height() + 100);
+    CToolView* bar = shown.ToolBar();
+    switch (tool) {
+    case LINELENGTH:
+        Click(&bar->m_btnLinear);
+        Drag(view, from, beyond);
+        break;
+    case ELLIPSE:
+        Click(&bar->m_btnEllipse);
+        Drag(view, from, beyond);
+        break;
+    case LINEANGLE:
+        Click(&bar->m_btnLineAngle);
+        Drag(view, from, beyond);
+        Send(view, QEvent::MouseMove, from - QPoint(0, 80), Qt::NoButton, Qt::NoButton);
+        ClickAt(view, from - QPoint(0, 80));
+        break;
+    case COBBANGLE:
+        // No control selects it
+        ClearToolModes();
+        m_nDrawShape = COBBANGLE;
+        g_bToolActive = 1;
+        Drag(view, from, beyond);
+        Drag(view, from - QPoint(0, 60), beyond - QPoint(0, 20));
+        break;
+    case TEXTOUT: {
+        Click(&bar->m_btnAnnotation);
+        auto* panel = qobject_cast<CAnotTools*>(bar->m_pAnnotPopup.data());
+        QVERIFY(panel);
+        Click(&panel->m_btnText);
+        Drag(view, from, beyond);
+        QVERIFY(view->m_pTextEdit);
+        QTest::keyClicks(view->m_pTextEdit, QStringLiteral("Note"));
+        // A press while the edit is open completes the text
+        ClickAt(view, view->rect().center());
+        break;
+    }
+    default:
+        QFAIL("no such tool");
+    }
+    QCOMPARE(shown.Grid()->m_arrShapes.size(), std::size_t(1));
+    CShapeCollection* shape = shown.Grid()->m_arrShapes.front().get();
+
+    // The texts the shape writes in the pane, as its last paint placed them, in the font's
+    // measures; the pane shows green in each besides the shape's lines and the pane's own
+    // frame, scales and corner texts
+    const auto textsInside = [&](const char* when) {
+        g_bAnnotationsHidden = 1;
+        const QImage bare = view->grab().toImage();
+        g_bAnnotationsHidden = 0;
+        const QImage shot = view->grab().toImage();
+        const CQtFontMetrics metrics;
+        QImage scratch(view->size(), QImage::Format_RGB32);
+        QImage lines(view->size(), QImage::Format_RGB32);
+        lines.fill(Qt::black);
+        QPainter scratchPainter(&scratch), linesPainter(&lines);
+        RecordingCanvas canvas(scratchPainter, &scratch, metrics);
+        LinesOnlyCanvas linesCanvas(linesPainter, &lines, metrics);
+        linesCanvas.SetViewportOrg(ImageOrigin(view).x(), ImageOrigin(view).y());
+        shape->Draw(&canvas, 0, view->GetShapeZoom());
+        shape->Draw(&linesCanvas, 0, view->GetShapeZoom());
+        linesPainter.end();
+        QVERIFY2(!canvas.texts.isEmpty(), when);
+        const QFontMetrics fm(canvas.GetFont());
+        for (const RecordedText& t : canvas.texts) {
+            const QRect r = QRect(t.x, t.y, fm.horizontalAdvance(t.text), fm.height()).translated(ImageOrigin(view));
+            QVERIFY2(view->rect().contains(r), qPrintable(QStringLiteral("%1: \"%2\" at (%3, %4) %5 x %6 in a pane %7 x %8")
+                                                              .arg(QLatin1String(when), t.text)
+                                                              .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                                                              .arg(view->width()).arg(view->height())));
+            int written = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    written += IsShapeGreen(shot.pixel(x, y)) && !IsShapeGreen(lines.pixel(x, y))
+                                       && !IsShapeGreen(bare.pixel(x, y))
+                                   ? 1
+                                   : 0;
+            QVERIFY2(written > 20, qPrintable(QStringLiteral("%1: %2 pixels of \"%3\"").arg(QLatin1String(when)).arg(written).arg(t.text)));
+        }
+    };
+    textsInside("as drawn");
+    if (QTest::currentTestFailed())
+        return;
+    Orient(bar, Operation(operation));
+    textsInside("turned or flipped");
 }
 
 QTEST_MAIN(tst_CVantrelViewShapes)

@@ -88,7 +88,11 @@ void CShapeCobbAngle::Draw(CShapeCanvas* pDC, int, float fZoom)
     pDC->SetBkColor(RGB(0, 0, 0));
     pDC->SetTextColor(m_crColor);
     const ShapeTextMetrics tm = pDC->GetTextMetrics();
-    pDC->TextOut(Trunc((m1x + m2x) * 0.5 + tm.nAveCharWidth), Trunc((m1y + m2y) * 0.5), m_strText);
+    // Kept inside the view area, where a turn or a flip may take a line beyond the image
+    const int x = ShapeGeometry::KeepInside(Trunc((m1x + m2x) * 0.5 + tm.nAveCharWidth), pDC->GetTextWidth(m_strText),
+                                            m_nViewWidth);
+    const int y = ShapeGeometry::KeepInside(Trunc((m1y + m2y) * 0.5), tm.nHeight, m_nViewHeight);
+    pDC->TextOut(x, y, m_strText);
 }
 
 void CShapeCobbAngle::MoveBy(const POINT* pDelta)

@@ -8,7 +8,8 @@
 /// Cobb angle: first line start-end, second line third-fourth, drawn with the pen of width
 /// m_nLineWidth. The second line counts once it has a length; the joining line and the text
 /// "%0.2f" (degrees, 0..180) follow when the stage is not 0. The text is computed on the first
-/// such Draw after it is empty and then kept.
+/// such Draw after it is empty and then kept; it is written beside the joining line's middle,
+/// kept inside the view area (SetViewExtent).
 class CShapeCobbAngle : public CShapeCollection
 {
 public:

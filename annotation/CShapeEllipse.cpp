@@ -40,10 +40,20 @@ std::array<POINT, 4> CShapeEllipse::GetHandles(float fZoom) const
     return {h0, h1, h2, h3};
 }
 
+void CShapeEllipse::StraightenPoints()
+{
+    const RECT r = ShapeGeometry::TruncatedRect(m_ptStart, m_ptEnd);
+    m_ptStart = CDoublePoint(double(r.left), double(r.top));
+    m_ptEnd = CDoublePoint(double(r.right), double(r.bottom));
+}
+
 void CShapeEllipse::Draw(CShapeCanvas* pDC, int, float fZoom)
 {
     if (!pDC)
         return;
+    // Whole pixels, start top left and end bottom right, before anything is drawn: points
+    // turned or flipped with the image may come in any order, and the text goes above the box
+    StraightenPoints();
     const CShapeCanvas::ScopedPen pen(*pDC, {CShapeCanvas::PS_SOLID, m_nPenWidth, m_crColor});
     const double z = fZoom;
     const double x0 = z * m_ptStart.x, y0 = z * m_ptStart.y, x1 = z * m_ptEnd.x, y1 = z * m_ptEnd.y;
@@ -51,23 +61,21 @@ void CShapeEllipse::Draw(CShapeCanvas* pDC, int, float fZoom)
     const RECT box{Trunc(x0), Trunc(y0), Trunc(x1), Trunc(y1)};
     if (m_nRenderMode != 0) {
         pDC->Ellipse(box);
-    } else {
-        CAntiAliasDraw aa;
-        aa.DrawEllipse(pDC, box.left, box.top, box.right, box.bottom, m_crColor);
-        if (m_nBoxMode != 0) {
-            const CShapeCanvas::ScopedPen white(*pDC, {CShapeCanvas::PS_SOLID, m_nPenWidth, RGB(255, 255, 255)});
-            pDC->Rectangle(ShapeGeometry::NormalizedRect(box.left, box.top, box.right, box.bottom));
-        }
-        if (m_strText.isEmpty())
-            m_strText = MeasureText();
-        pDC->SetTextColor(m_crColor);
-        pDC->TextOut(Trunc(x0), Trunc(y0 - 25.0), m_strText);
+        return;
     }
-
-    // Whole pixels from now on, start top left and end bottom right.
-    const RECT r = ShapeGeometry::TruncatedRect(m_ptStart, m_ptEnd);
-    m_ptStart = CDoublePoint(double(r.left), double(r.top));
-    m_ptEnd = CDoublePoint(double(r.right), double(r.bottom));
+    CAntiAliasDraw aa;
+    aa.DrawEllipse(pDC, box.left, box.top, box.right, box.bottom, m_crColor);
+    if (m_nBoxMode != 0) {
+        const CShapeCanvas::ScopedPen white(*pDC, {CShapeCanvas::PS_SOLID, m_nPenWidth, RGB(255, 255, 255)});
+        pDC->Rectangle(ShapeGeometry::NormalizedRect(box.left, box.top, box.right, box.bottom));
+    }
+    if (m_strText.isEmpty())
+        m_strText = MeasureText();
+    pDC->SetTextColor(m_crColor);
+    // Kept inside the view area, where a turn or a flip may take the box beyond the image
+    const int x = ShapeGeometry::KeepInside(Trunc(x0), pDC->GetTextWidth(m_strText), m_nViewWidth);
+    const int y = ShapeGeometry::KeepInside(Trunc(y0 - 25.0), pDC->GetTextMetrics().nHeight, m_nViewHeight);
+    pDC->TextOut(x, y, m_strText);
 }
 
 void CShapeEllipse::MoveBy(const POINT* pDelta)
@@ -85,7 +93,8 @@ BOOL CShapeEllipse::HitTest(const CDoublePoint* pPt, float fZoom)
     for (const int i : {0, 2, 3, 1})
         if (std::abs(px - h[i].x) <= 20 && std::abs(py - h[i].y) <= 20)
             return TRUE;
-    if (ShapeGeometry::TruncatedRect(m_ptStart, m_ptEnd, z).PtInRect(px, py))
+    // The box as drawn, its right and bottom edges too
+    if (h[0].x <= px && px <= h[2].x && h[0].y <= py && py <= h[1].y)
         return HitTestBorder(pPt, fZoom);
     return FALSE;
 }
@@ -97,7 +106,9 @@ BOOL CShapeEllipse::HitTestBorder(const CDoublePoint* pPt, float fZoom)
     const double z = fZoom;
     const int px = Trunc(z * pPt->x), py = Trunc(z * pPt->y);
     const std::array<POINT, 4> h = GetHandles(fZoom);
-    const auto within = [](int v, int lo, int hi) { return lo - 0.5 <= v && v <= hi + 0.5; };
+    // One pixel either side of an edge line: the outline meets its box's right and bottom
+    // edges one pixel inside them when the box is an odd number of pixels across
+    const auto within = [](int v, int lo, int hi) { return lo - 1 <= v && v <= hi + 1; };
     return within(px, h[0].x, h[1].x) || within(px, h[2].x, h[3].x) || within(py, h[0].y, h[2].y) ||
                    within(py, h[1].y, h[3].y)
                ? TRUE

@@ -85,11 +85,17 @@ void CShapeLineAngle::Draw(CShapeCanvas* pDC, int, float fZoom)
     const int wt = (int(m_strText.size()) + 2) * tm.nAveCharWidth;
     const int ht = tm.nHeight + tm.nExternalLeading;
     const double mx = (vx + sx) * 0.5, my = (vy + sy) * 0.5;
-    if (m_nRenderMode != 0) {
-        const int left = Trunc(mx - wt / 2 - 4.0), top = Trunc(my);
-        pDC->FillSolidRect(RECT{left, top, left + wt, top + ht}, RGB(0, 0, 0));
-    }
-    pDC->TextOut(Trunc(mx - wt / 2), Trunc(my), m_strText);
+    const bool boxed = m_nRenderMode != 0;
+    const int textX = Trunc(mx - wt / 2), boxX = Trunc(mx - wt / 2 - 4.0);
+    // Text and box move together inside the view area, where a turn or a flip may take an arm
+    // beyond the image
+    const int left = boxed ? std::min(boxX, textX) : textX;
+    const int right = std::max(boxed ? boxX + wt : textX, textX + pDC->GetTextWidth(m_strText));
+    const int dx = ShapeGeometry::KeepInside(left, right - left, m_nViewWidth) - left;
+    const int top = ShapeGeometry::KeepInside(Trunc(my), boxed ? ht : tm.nHeight, m_nViewHeight);
+    if (boxed)
+        pDC->FillSolidRect(RECT{boxX + dx, top, boxX + dx + wt, top + ht}, RGB(0, 0, 0));
+    pDC->TextOut(textX + dx, top, m_strText);
 }
 
 void CShapeLineAngle::MoveBy(const POINT* pDelta)

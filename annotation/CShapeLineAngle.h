@@ -7,7 +7,8 @@
 
 /// Angle: with m_nRenderMode 1 (the view's) anti-aliased arms and the text on a black box,
 /// with 0 (the import's) pen arms and no box. The text "%0.2f Degree" is computed on the first
-/// Draw after it is empty, once the end differs from the vertex, and then kept.
+/// Draw after it is empty, once the end differs from the vertex, and then kept; it is written
+/// at the first arm's middle, kept inside the view area (SetViewExtent).
 class CShapeLineAngle : public CShapeCollection
 {
 public:

@@ -59,7 +59,11 @@ void CShapeLineLength::Draw(CShapeCanvas* pDC, int, float fZoom)
         dx = m_nViewWidth - right;
     if (bottom > m_nViewHeight)
         dy = m_nViewHeight - bottom;
-    pDC->TextOut(Trunc(dx + ex + 4.0), Trunc(dy + ey + 4.0), m_strText);
+    // The text as written too, on every side: turned or flipped, an end beyond the image may
+    // lie left of it or above it
+    const int x = ShapeGeometry::KeepInside(Trunc(dx + ex + 4.0), pDC->GetTextWidth(m_strText), m_nViewWidth);
+    const int y = ShapeGeometry::KeepInside(Trunc(dy + ey + 4.0), tm.nHeight, m_nViewHeight);
+    pDC->TextOut(x, y, m_strText);
 }
 
 void CShapeLineLength::MoveBy(const POINT* pDelta)

@@ -5,7 +5,8 @@
 #include "annotation/CShapeCollection.h"
 
 /// Length line: anti-aliased line and its length in "%.2f mm", "%.2f cm" (known pixel spacing)
-/// or "%.2f Pixel", computed on the first Draw after the text is empty and then kept.
+/// or "%.2f Pixel", computed on the first Draw after the text is empty and then kept. The text
+/// goes below and right of the end point, kept inside the view area (SetViewExtent).
 class CShapeLineLength : public CShapeCollection
 {
 public:

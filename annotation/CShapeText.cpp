@@ -1,6 +1,7 @@
 #include "annotation/CShapeText.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 
 // Orvane
@@ -31,7 +32,22 @@ void CShapeText::Draw(CShapeCanvas* pDC, int, float fZoom)
         return;
     pDC->SetBkMode(CShapeCanvas::TRANSPARENT);
     pDC->SetTextColor(m_crColor);
-    pDC->DrawText(m_strText, GetTextBox(fZoom));
+    RECT box = GetTextBox(fZoom);
+    if (!box.IsRectEmpty() && !m_strText.isEmpty()) {
+        // The lines as written move inside the view area with their box, where a turn or a
+        // flip may take the box beyond the image
+        const QStringList lines = ShapeGeometry::WrapText(m_strText, box.Width(),
+                                                          [pDC](const QString& line) { return pDC->GetTextWidth(line); });
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, pDC->GetTextWidth(line));
+        const long long height = static_cast<long long>(lines.size()) * std::max(pDC->GetTextMetrics().nHeight, 1);
+        const int dx = ShapeGeometry::KeepInside(box.left, std::min(width, box.Width()), m_nViewWidth) - box.left;
+        const int dy =
+            ShapeGeometry::KeepInside(box.top, int(std::min<long long>(height, box.Height())), m_nViewHeight) - box.top;
+        box = RECT{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+    }
+    pDC->DrawText(m_strText, box);
 }
 
 void CShapeText::MoveBy(const POINT* pDelta)

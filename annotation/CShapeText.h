@@ -4,7 +4,8 @@
 // Orvane
 #include "annotation/CShapeCollection.h"
 
-/// Text: the text in the canvas's current font, word-wrapped into the box and clipped to it.
+/// Text: the text in the canvas's current font, word-wrapped into the box and clipped to it. The
+/// box moves as far as needed to keep the lines written inside the view area (SetViewExtent).
 class CShapeText : public CShapeCollection
 {
 public:

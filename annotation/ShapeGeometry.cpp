@@ -28,6 +28,16 @@ RECT TruncatedRect(CDoublePoint a, CDoublePoint b, double zoom)
     return NormalizedRect(Trunc(zoom * a.x), Trunc(zoom * a.y), Trunc(zoom * b.x), Trunc(zoom * b.y));
 }
 
+int KeepInside(int start, int length, int extent)
+{
+    if (extent <= 0)
+        return start;
+    long long at = start;
+    if (at + length > extent)
+        at = static_cast<long long>(extent) - length;
+    return at < 0 ? 0 : static_cast<int>(at);
+}
+
 double Distance(double x1, double y1, double x2, double y2)
 {
     return std::hypot(x2 - x1, y2 - y1);

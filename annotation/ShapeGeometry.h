@@ -1,6 +1,6 @@
 #pragma once
-// Geometry shared by the annotation shapes: truncation to whole pixels, normalised boxes,
-// arrowheads, word-wrapped lines and segment clipping.
+// Geometry shared by the annotation shapes: truncation to whole pixels, normalised boxes, texts
+// kept inside the view area, arrowheads, word-wrapped lines and segment clipping.
 
 // Qt
 #include <QString>
@@ -28,6 +28,12 @@ RECT NormalizedRect(int left, int top, int right, int bottom);
 
 /// The normalised rectangle of the two points multiplied by `zoom`, each coordinate truncated.
 RECT TruncatedRect(CDoublePoint a, CDoublePoint b, double zoom = 1.0);
+
+/// Where a text `length` pixels long along one axis starts so that it lies inside the view area
+/// [0, extent) on that axis: `start` moved back when the text would pass the far end, then
+/// moved forward when it starts before 0, so that a text longer than the area starts at 0. An
+/// area not known (extent 0 or below) keeps `start`.
+int KeepInside(int start, int length, int extent);
 
 /// Euclidean distance of two points.
 double Distance(double x1, double y1, double x2, double y2);

@@ -592,7 +592,6 @@ private:
     void StoreShapeOriginalPoints(CShapeCollection& shape) const;
     void GiveSpacing(CShapeCollection& shape);
     CShapeCollection* CobbAngleInArray() const;
-    QSize ShapeExtent() const;
     // `f` for each pane an operation of this view is repeated in, until it returns false;
     // a failure is reported as `pszWhere`
     void ForEachOtherPane(const char* pszWhere, const std::function<bool(CVantrelView*)>& f);

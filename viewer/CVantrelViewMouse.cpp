@@ -36,7 +36,7 @@
 #include "viewer/CVantrelDoc.h"
 #include "viewer/RenderWindow.h"
 #include "viewer/ThumbnailIndex.h"
-#include "viewer/ViewGeometry.h"
+#include "viewer/ViewOrientation.h"
 
 namespace {
 
@@ -215,18 +215,12 @@ bool CVantrelView::IsInImage(const CDoublePoint& point) const
     return point.x >= left && point.y >= top && point.x < left + extent.width() && point.y < top + extent.height();
 }
 
-QSize CVantrelView::ShapeExtent() const
-{
-    return ViewGeometry::ZoomedSize(FullDisplayedSize(), GetShapeZoom());
-}
-
 void CVantrelView::StoreShapeOriginalPoints(CShapeCollection& shape) const
 {
-    // The view's own orientation, as its picture shows it
+    // The view's own orientation, as its picture shows it; in image pixels, so that the shape
+    // comes back exactly where it is now whatever the zoom
     const ViewOrientation o = GetOrientation();
-    const QSize extent = ShapeExtent();
-    shape.StoreOriginalPoints(o.nAngle, o.bFlip ? TRUE : FALSE, o.bMirror ? TRUE : FALSE, extent.width(), extent.height(),
-                              GetShapeZoom());
+    Orientation::StoreShape(shape, o, Orientation::DisplayedSize(o, FullDisplayedSize()));
 }
 
 void CVantrelView::RegisterShape(std::unique_ptr<CShapeCollection> pShape)
@@ -383,8 +377,8 @@ void CVantrelView::SetUpShapePoints(QPoint point)
 void CVantrelView::EraseShapeAt(QPoint point)
 {
     CMyFrameWnd* grid = GetGridFrame();
-    const CDoublePoint exact = ClientToShapePoint(ToDouble(point));
-    const CDoublePoint p(TruncToInt(exact.x), TruncToInt(exact.y));
+    // The middle of the pixel clicked, which at any zoom lies in the pixel the shapes draw
+    const CDoublePoint p = ClientToShapePoint(CDoublePoint(point.x() + 0.5, point.y() + 0.5));
     const float zoom = GetShapeZoom();
     auto& shapes = grid->m_arrShapes;
     for (auto it = shapes.begin(); it != shapes.end(); ++it) {

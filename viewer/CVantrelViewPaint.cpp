@@ -328,8 +328,13 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
                     if (swapSpacing)
                         std::swap(shape->m_dSpacingX, shape->m_dSpacingY);
                     const POINT previous = canvas.SetViewportOrg(origin.x(), origin.y());
+                    const CDoublePoint start = shape->GetStartPoint(), end = shape->GetEndPoint();
                     shape->Draw(&canvas, 0, zoom);
                     canvas.SetViewportOrg(previous.x, previous.y);
+                    // A shape that put its points in order as it drew keeps them so, in every
+                    // orientation
+                    if (shape->GetStartPoint() != start || shape->GetEndPoint() != end)
+                        StoreShapeOriginalPoints(*shape);
                     if (swapSpacing)
                         std::swap(shape->m_dSpacingX, shape->m_dSpacingY);
                 }

@@ -150,4 +150,14 @@ void OrientShape(CShapeCollection& shape, const ViewOrientation& orientation, QS
     }
 }
 
+void StoreShape(CShapeCollection& shape, const ViewOrientation& orientation, QSize source)
+{
+    if (source.isEmpty())
+        return;
+    // At zoom 1 with the bitmap's own sides, as OrientShape turns them
+    const QSize shown = DisplayedSize(orientation, source);
+    shape.StoreOriginalPoints(90 * QuarterTurns(orientation.nAngle), orientation.bFlip ? TRUE : FALSE,
+                              orientation.bMirror ? TRUE : FALSE, shown.width(), shown.height(), 1.0f);
+}
+
 } // namespace Orientation

@@ -50,4 +50,9 @@ QPoint SourcePixel(const ViewOrientation& orientation, QPoint displayed, QSize s
 /// without area only restores the saved copies.
 void OrientShape(CShapeCollection& shape, const ViewOrientation& orientation, QSize source);
 
+/// The inverse of OrientShape: a shape's points as `orientation` shows an image of `source`
+/// size become its saved copies, points in the unturned image. A source without area changes
+/// nothing.
+void StoreShape(CShapeCollection& shape, const ViewOrientation& orientation, QSize source);
+
 } // namespace Orientation

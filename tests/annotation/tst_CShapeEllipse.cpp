@@ -38,6 +38,7 @@ private slots:
     void measures_data();
     void measures();
     void rubberBandHasNoText();
+    void writesAboveTheBox_data();
     void writesAboveTheBox();
     void drawsWhiteBoxInBoxMode();
     void endsDrawWithWholePixels();
@@ -90,9 +91,22 @@ void tst_CShapeEllipse::rubberBandHasNoText()
     QCOMPARE(s.Pixel(30, 10), kGreen);
 }
 
+void tst_CShapeEllipse::writesAboveTheBox_data()
+{
+    QTest::addColumn<QPointF>("start");
+    QTest::addColumn<QPointF>("end");
+    // The box (10, 40)-(50, 60) from each corner, as turns and flips hand the points over
+    QTest::newRow("from top left") << QPointF(10, 40) << QPointF(50, 60);
+    QTest::newRow("from bottom right") << QPointF(50, 60) << QPointF(10, 40);
+    QTest::newRow("from bottom left") << QPointF(10, 60) << QPointF(50, 40);
+    QTest::newRow("from top right, in fractions") << QPointF(50.7, 40.2) << QPointF(10.9, 60.4);
+}
+
 void tst_CShapeEllipse::writesAboveTheBox()
 {
-    auto ellipse = Ellipse(QPointF(10, 40), QPointF(50, 60));
+    QFETCH(QPointF, start);
+    QFETCH(QPointF, end);
+    auto ellipse = Ellipse(start, end);
     ShapeTestSurface s;
     ellipse->Draw(s.canvas, 0, 2.0f);
     QCOMPARE(s.canvas->texts.size(), 1);
@@ -134,9 +148,15 @@ void tst_CShapeEllipse::hitTest_data()
     QTest::newRow("left edge") << QPointF(100, 130) << true;
     QTest::newRow("top edge") << QPointF(150, 100) << true;
     QTest::newRow("centre") << QPointF(150, 130) << false;
-    QTest::newRow("right edge") << QPointF(200, 130) << false;
-    QTest::newRow("bottom edge") << QPointF(150, 160) << false;
-    QTest::newRow("just inside the right edge") << QPointF(199, 130) << false;
+    // The right and bottom edges as well, one pixel either side where the outline is drawn
+    QTest::newRow("right edge") << QPointF(200, 130) << true;
+    QTest::newRow("bottom edge") << QPointF(150, 160) << true;
+    QTest::newRow("just inside the right edge") << QPointF(199, 130) << true;
+    QTest::newRow("just inside the left edge") << QPointF(101, 130) << true;
+    QTest::newRow("two inside the right edge") << QPointF(198, 130) << false;
+    QTest::newRow("two inside the top edge") << QPointF(150, 102) << false;
+    QTest::newRow("just outside the right edge") << QPointF(201, 130) << false;
+    QTest::newRow("just outside the left edge") << QPointF(99, 130) << false;
 }
 
 void tst_CShapeEllipse::hitTest()

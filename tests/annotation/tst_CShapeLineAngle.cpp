@@ -34,6 +34,7 @@ private slots:
     void measures();
     void noTextWhileEndIsVertex();
     void placesTextOnBlackBox();
+    void textAndBoxStayInsideTheView();
     void importedLookHasPenArmsAndNoBox();
     void keepsTextAfterTurnsAndZoom();
     void angleBetweenIsDefined_data();
@@ -104,6 +105,21 @@ void tst_CShapeLineAngle::placesTextOnBlackBox()
     QCOMPARE(s.Pixel(100 + 44, 25 + 12), RGB(0, 0, 0));
     QCOMPARE(s.Pixel(100 + 45, 25), kGrey);
     QCOMPARE(s.Pixel(100 - 53, 25 + 13), kGrey);
+}
+
+void tst_CShapeLineAngle::textAndBoxStayInsideTheView()
+{
+    // The box of placesTextOnBlackBox, from x = -53, moves with its text 53 pixels right into
+    // a view 200 wide: the box from 0 to 98, the text at 4
+    auto angle = Angle(QPointF(0, 10), QPointF(0, 0), QPointF(10, 10));
+    angle->SetViewExtent(200, 100);
+    ShapeTestSurface s(200, 100);
+    angle->Draw(s.canvas, 0, 1.0f);
+    QCOMPARE(s.canvas->texts.size(), 1);
+    QCOMPARE(QPoint(s.canvas->texts[0].x, s.canvas->texts[0].y), QPoint(4, 5));
+    QCOMPARE(s.Pixel(97, 5), RGB(0, 0, 0));
+    QCOMPARE(s.Pixel(97, 17), RGB(0, 0, 0));
+    QCOMPARE(s.Pixel(98, 5), kGrey);
 }
 
 void tst_CShapeLineAngle::importedLookHasPenArmsAndNoBox()

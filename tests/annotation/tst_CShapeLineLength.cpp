@@ -110,8 +110,15 @@ void tst_CShapeLineLength::placesText_data()
     QTest::newRow("zoomed") << QPointF(50, 25) << 2.0f << QSize(620, 400) << 0 << QPoint(106, 56);
     // Its right edge would reach 650 in a view 620 wide: 30 pixels to the left.
     QTest::newRow("pulled left") << QPointF(587, 50) << 1.0f << QSize(620, 400) << 0 << QPoint(561, 56);
-    QTest::newRow("pulled up") << QPointF(100, 50) << 1.0f << QSize(620, 60) << 0 << QPoint(106, 51);
-    QTest::newRow("pulled up with leading") << QPointF(100, 50) << 1.0f << QSize(620, 60) << 2 << QPoint(106, 49);
+    // Its box would reach 63 in a view 60 high: up by 3, and the line written, 13 high, up to
+    // the view's bottom
+    QTest::newRow("pulled up") << QPointF(100, 50) << 1.0f << QSize(620, 60) << 0 << QPoint(106, 47);
+    QTest::newRow("pulled up with leading") << QPointF(100, 50) << 1.0f << QSize(620, 60) << 2 << QPoint(106, 47);
+    // An end left of or above the view, as a turn or a flip leaves one drawn beyond the image:
+    // the text starts at the view's edge
+    QTest::newRow("pulled right") << QPointF(-40, 50) << 1.0f << QSize(620, 400) << 0 << QPoint(0, 56);
+    QTest::newRow("pulled down") << QPointF(100, -30) << 1.0f << QSize(620, 400) << 0 << QPoint(106, 0);
+    QTest::newRow("view narrower than the text") << QPointF(10, 50) << 1.0f << QSize(40, 400) << 0 << QPoint(0, 56);
 }
 
 void tst_CShapeLineLength::placesText()

@@ -1,4 +1,5 @@
-// Shared shape geometry: truncation, arrowheads, word wrapping and segment clipping.
+// Shared shape geometry: truncation, texts kept inside the view area, arrowheads, word wrapping
+// and segment clipping.
 
 // Qt
 #include <QtTest>
@@ -20,6 +21,8 @@ class tst_ShapeGeometry : public QObject
 private slots:
     void truncates_data();
     void truncates();
+    void keepsTextInside_data();
+    void keepsTextInside();
     void arrowHeads_data();
     void arrowHeads();
     void arrowHeadOfAVeryLongLine();
@@ -44,6 +47,30 @@ void tst_ShapeGeometry::truncates()
     QFETCH(double, value);
     QFETCH(int, expected);
     QCOMPARE(ShapeGeometry::Trunc(value), expected);
+}
+
+void tst_ShapeGeometry::keepsTextInside_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("extent");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("inside") << 10 << 20 << 100 << 10;
+    QTest::newRow("ends at the far end") << 80 << 20 << 100 << 80;
+    QTest::newRow("past the far end") << 90 << 20 << 100 << 80;
+    QTest::newRow("before the near end") << -15 << 20 << 100 << 0;
+    QTest::newRow("longer than the area starts at 0") << 30 << 120 << 100 << 0;
+    QTest::newRow("longer than the area, before it") << -30 << 120 << 100 << 0;
+    QTest::newRow("area not known") << -15 << 20 << 0 << -15;
+}
+
+void tst_ShapeGeometry::keepsTextInside()
+{
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(int, extent);
+    QFETCH(int, kept);
+    QCOMPARE(ShapeGeometry::KeepInside(start, length, extent), kept);
 }
 
 void tst_ShapeGeometry::arrowHeads_data()

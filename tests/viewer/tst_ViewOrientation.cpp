@@ -70,6 +70,8 @@ private slots:
     void otherCommandsChangeNothing();
     void undoTakesThePictureBack_data();
     void undoTakesThePictureBack();
+    void storedShapeComesBackWhereItWas_data() { undoTakesThePictureBack_data(); }
+    void storedShapeComesBackWhereItWas();
 };
 
 void tst_ViewOrientation::sequences_data()
@@ -153,6 +155,28 @@ void tst_ViewOrientation::undoTakesThePictureBack()
     Orientation::Apply(image, o);
     Orientation::Undo(image, o);
     QCOMPARE(image.GetQImage(), NumberedBitmap().GetQImage());
+}
+
+// Points of a shape as an orientation shows a 300 x 200 image, saved and brought into the
+// orientation again, are the same points: no fraction of a pixel is lost on the way
+void tst_ViewOrientation::storedShapeComesBackWhereItWas()
+{
+    QFETCH(bool, mirror);
+    QFETCH(bool, flip);
+    QFETCH(int, angle);
+    const ViewOrientation o{mirror, flip, angle};
+    const QSize source(300, 200);
+    const CDoublePoint start(17.25, 141.5), end(183.0, 9.75);
+    const COLORREF colour = RGB(255, 0, 0);
+    const int width = 1;
+    CShapeLine line(&start, &end, &colour, &width);
+    Orientation::StoreShape(line, o, source);
+    QVERIFY(QRectF(0, 0, 300, 200).contains(QPointF(line.GetOrigStartPoint().x, line.GetOrigStartPoint().y)));
+    Orientation::OrientShape(line, o, source);
+    QCOMPARE(line.GetStartPoint().x, start.x);
+    QCOMPARE(line.GetStartPoint().y, start.y);
+    QCOMPARE(line.GetEndPoint().x, end.x);
+    QCOMPARE(line.GetEndPoint().y, end.y);
 }
 
 QTEST_MAIN(tst_ViewOrientation)

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -70,8 +71,43 @@ inline void StartAsViewer()
     ReturnLargeBlocksAtOnce();
 }
 
-/// Keeps the child to the room its test gave it from now on. False when that failed. Under the
-/// address sanitizer the room was set when the child started.
+/// Takes for good, where the allocator allows it, the free memory it keeps inside the address
+/// space the process has mapped: the top of its heap goes back to the system, and the holes
+/// between blocks in use are filled. How much there is depends on what the process did before,
+/// down to how many threads it made (one for each processor), and it would add to the room
+/// unseen. Blocks smaller than 64 bytes stay, as do the small blocks each thread keeps for itself.
+inline void TakeFreeMemory()
+{
+#if defined(__GLIBC__)
+    GiveBackFreedMemory();
+    // Held until the child ends
+    static std::vector<void*> taken;
+    taken.reserve(4096);
+    // Halving sizes fill each hole with a few blocks; below the size that goes to its own mapping
+    for (std::size_t size = std::size_t(512) * 1024; size >= 64; size /= 2) {
+        while (taken.size() < taken.capacity()) {
+            const struct mallinfo2 before = mallinfo2();
+            if (before.fordblks < size)
+                break;
+            void* block = std::malloc(size);
+            if (!block)
+                break;
+            const struct mallinfo2 after = mallinfo2();
+            if (after.arena != before.arena || after.hblkhd != before.hblkhd) {
+                // No hole holds it: it came from new address space, which goes back
+                std::free(block);
+                GiveBackFreedMemory();
+                break;
+            }
+            taken.push_back(block);
+        }
+    }
+#endif
+}
+
+/// Keeps the child to the room its test gave it from now on: that many bytes of address space
+/// besides what it has mapped, whatever the processors it runs on. False when that failed.
+/// Under the address sanitizer the room was set when the child started.
 inline bool LimitToRoom()
 {
     if (kSanitized)
@@ -79,15 +115,14 @@ inline bool LimitToRoom()
     const rlim_t room = rlim_t(qgetenv(kRoomVariable).toULongLong());
     if (room == 0)
         return false;
-    // The toolkit's threads first, while there is room for them
+    // What the process makes per processor comes first, while there is room for it: the
+    // toolkit's threads and their stacks. The allocator keeps the one arena it started with.
     ReserveToolkitThreads();
+    TakeFreeMemory();
     rlimit limit{};
     limit.rlim_cur = AddressSpaceInUse() + room;
     limit.rlim_max = RLIM_INFINITY;
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    FitMallocArenasToAddressLimit();
-    return true;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 /// Runs this program as a child for case `name` with `room` bytes and `extra` in its

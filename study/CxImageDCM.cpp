@@ -511,9 +511,15 @@ int CxImageDCM::GetFrameCount()
 {
     if (!m_pDicomImage)
         return -1;
-    if (m_pDicomImage->getStatus() != EIS_Normal)
+    // Frames read one at a time keep their count when one of them found no room
+    if (!CanStepFrames())
         return 0;
     return m_nFrames;
+}
+
+bool CxImageDCM::CanStepFrames() const
+{
+    return m_pDicomImage && (m_pDicomImage->getStatus() == EIS_Normal || m_bPerFrame);
 }
 
 void CxImageDCM::GetFramePosition(short* current, short* count)

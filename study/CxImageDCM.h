@@ -69,7 +69,8 @@ public:
     /// Steps one frame back (not before the first) and renders it into `image`.
     void GetMultiframePrevImage(CxImage* image);
     /// Frames the image holds: Number of Frames clamped to the frames the pixel data really
-    /// has; 0 when the toolkit could not set up the image, -1 when no image exists.
+    /// has, also after a frame of a multi-frame image found no room; 0 when the toolkit could
+    /// not set up the image, -1 when no image exists.
     int GetFrameCount();
     /// The current frame (from 1) and the frame count (0 when there is no usable image).
     void GetFramePosition(short* current, short* count);
@@ -185,6 +186,9 @@ private:
     void ChooseWindow(int bitsStored, int bitsAllocated);
     bool ValueRange(double* minValue, double* maxValue);
     int AvailableFrames(int declared) const;
+    // Whether frames can be rendered: an image the toolkit set up, or frames read one at a time,
+    // of which a frame that failed leaves the others to be read
+    bool CanStepFrames() const;
     BOOL ReadNumber(const DcmTagKey& tag, double* value) const;
     BOOL ReadInt(const DcmTagKey& tag, int* value) const;
     // The load made no picture for want of memory

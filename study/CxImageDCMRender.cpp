@@ -167,9 +167,14 @@ DicomImage* CxImageDCM::ImageForFrame(int frame)
 {
     if (!m_pDicomImage || frame < 0)
         return nullptr;
-    if (!m_bPerFrame || frame == m_nImageFrame)
+    if (!m_bPerFrame)
         return m_pDicomImage;
-    if (frame == m_nImageFrame + 1 && NextFrameImage())
+    // An image of frames read one at a time that failed (a step that found no room) is not
+    // kept: any frame asked for next is read afresh
+    const bool usable = m_pDicomImage->getStatus() == EIS_Normal;
+    if (usable && frame == m_nImageFrame)
+        return m_pDicomImage;
+    if (usable && frame == m_nImageFrame + 1 && NextFrameImage())
         return m_pDicomImage;
 
     DicomImage* full = NewFrameImage(frame);
@@ -377,7 +382,7 @@ void CxImageDCM::GetCxImageByPos(CxImage* image, int pos)
 void CxImageDCM::GetMultiFrameNextImage(CxImage* image)
 {
     try {
-        if (!m_pDicomImage || m_pDicomImage->getStatus() != EIS_Normal)
+        if (!CanStepFrames())
             return;
         // Never past the last frame: the frame number keeps naming the frame shown
         m_nCurrentFrame = std::min(m_nCurrentFrame + 1, std::max(1, m_nFrames));
@@ -391,7 +396,7 @@ void CxImageDCM::GetMultiFrameNextImage(CxImage* image)
 void CxImageDCM::GetMultiframePrevImage(CxImage* image)
 {
     try {
-        if (!m_pDicomImage || m_pDicomImage->getStatus() != EIS_Normal)
+        if (!CanStepFrames())
             return;
         m_nCurrentFrame = std::max(1, m_nCurrentFrame - 1);
     } catch (...) {

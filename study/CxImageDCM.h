@@ -176,8 +176,10 @@ private:
     int AvailableFrames(int declared) const;
     BOOL ReadNumber(const DcmTagKey& tag, double* value) const;
     BOOL ReadInt(const DcmTagKey& tag, int* value) const;
-    // The load made no picture for want of memory
-    void LoadLackedMemory();
+    // The load made no picture for want of memory; needs none itself
+    void LoadLackedMemory() noexcept;
+    // Reports that memory ran short at `where`, needing none itself
+    static void ReportNoMemory(const char* where) noexcept;
     // Whether the toolkit, which could not set up frame `frame` and says `status`, lacked only
     // memory: it says so, or it could not convert pixels that read whole
     bool ToolkitLackedMemory(int status, int frame) const;

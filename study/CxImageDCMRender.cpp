@@ -18,7 +18,6 @@
 // std
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -86,6 +85,20 @@ bool RenderColourPlanes(const DicomImage& image, unsigned long frame, BYTE* bits
         }
     }
     return true;
+}
+
+// Whether the toolkit found no memory for the image it set up: it says so, or a colour image has
+// not all of its three planes. The toolkit allocates those once it has read the pixels, leaves a
+// plane it found no memory for empty, and still calls the image sound.
+bool ImageLackedMemory(const DicomImage& image)
+{
+    if (image.getStatus() == EIS_MemoryFailure)
+        return true;
+    if (image.getStatus() != EIS_Normal || image.isMonochrome())
+        return false;
+    const DiPixel* pixels = image.getInterData();
+    const auto* planes = pixels ? static_cast<const void* const*>(pixels->getData()) : nullptr;
+    return planes && (!planes[0] || !planes[1] || !planes[2]);
 }
 
 // Whether the toolkit may read the frames of these pixels one at a time. Its frame-by-frame
@@ -231,7 +244,7 @@ bool CxImageDCM::Render(int frame, CxImage* target, bool colourWindow, int width
         return true;
     } catch (const std::bad_alloc&) {
         m_bLackedMemory = true;
-        ReportSystemError(ENOMEM, "CxImageDCM::Render");
+        ReportNoMemory("CxImageDCM::Render");
     }
     return false;
 }
@@ -266,7 +279,7 @@ CxImage::Restore CxImageDCM::RestoreOf(DicomImage* image, unsigned long local, b
             return done;
         } catch (const std::bad_alloc&) {
             m_bLackedMemory = true;
-            ReportSystemError(ENOMEM, "CxImageDCM::RestoreOf");
+            ReportNoMemory("CxImageDCM::RestoreOf");
         } catch (...) {
             ReportSystemError(GetLastError(), "CxImageDCM::RestoreOf");
         }
@@ -303,8 +316,8 @@ bool CxImageDCM::RenderImage(DicomImage* image, unsigned long local, CxImage* ta
             return true;
     }
     if (!bits || !image->getOutputData(bits, size, 8, local, 0)) {
-        // The toolkit says when its output found no room; the image renders nothing from then on
-        if (image->getStatus() == EIS_MemoryFailure)
+        // An image that found no room renders nothing from then on
+        if (ImageLackedMemory(*image))
             m_bLackedMemory = true;
         target->Destroy();
         return false;

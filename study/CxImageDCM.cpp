@@ -112,6 +112,7 @@ void CxImageDCM::ReleaseImages()
     m_pFullDicomImage = nullptr;
     m_pReducedDicomImage = nullptr;
     m_bPerFrame = false;
+    m_bFramesSetUp = false;
     m_nImageFrame = 0;
     m_bWindowSet = false;
     ++m_nImageGeneration;
@@ -411,6 +412,7 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
                 LoadLackedMemory();
             return 0;
         }
+        m_bFramesSetUp = m_bPerFrame;
         // The image now holds its own copy of a single frame: the data set's goes (the
         // element stays, empty, as the image refers to it), unless overlay planes read their
         // bits from it. Every later reader of pixel values reads the image or the file
@@ -520,13 +522,17 @@ bool CxImageDCM::ToolkitLackedMemory(int status, int frame) const
     return read.good() || NamesMemory(read);
 }
 
+bool CxImageDCM::HasFrames() const
+{
+    // A frame read on its own that could not be set up (for want of memory) leaves the others
+    return m_pDicomImage && (m_pDicomImage->getStatus() == EIS_Normal || m_bFramesSetUp);
+}
+
 int CxImageDCM::GetFrameCount()
 {
     if (!m_pDicomImage)
         return -1;
-    if (m_pDicomImage->getStatus() != EIS_Normal)
-        return 0;
-    return m_nFrames;
+    return HasFrames() ? m_nFrames : 0;
 }
 
 void CxImageDCM::GetFramePosition(short* current, short* count)

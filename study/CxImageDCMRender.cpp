@@ -180,9 +180,13 @@ DicomImage* CxImageDCM::ImageForFrame(int frame)
 {
     if (!m_pDicomImage || frame < 0)
         return nullptr;
-    if (!m_bPerFrame || frame == m_nImageFrame)
+    if (!m_bPerFrame)
         return m_pDicomImage;
-    if (frame == m_nImageFrame + 1 && NextFrameImage())
+    // An image that could not be set up holds no frame: each frame is set up anew
+    const bool held = m_pDicomImage->getStatus() == EIS_Normal;
+    if (held && frame == m_nImageFrame)
+        return m_pDicomImage;
+    if (held && frame == m_nImageFrame + 1 && NextFrameImage())
         return m_pDicomImage;
 
     DicomImage* full = NewFrameImage(frame);
@@ -375,7 +379,7 @@ void CxImageDCM::RenderStep(CxImage* image, int frame, const char* where)
 void CxImageDCM::GetCxImageByPos(CxImage* image, int pos)
 {
     try {
-        if (!m_pDicomImage || m_pDicomImage->getStatus() != EIS_Normal)
+        if (!HasFrames())
             return;
         if (pos > m_nFrames - 1 || pos < 0)
             pos = 0;
@@ -390,7 +394,7 @@ void CxImageDCM::GetCxImageByPos(CxImage* image, int pos)
 void CxImageDCM::GetMultiFrameNextImage(CxImage* image)
 {
     try {
-        if (!m_pDicomImage || m_pDicomImage->getStatus() != EIS_Normal)
+        if (!HasFrames())
             return;
         // Never past the last frame: the frame number keeps naming the frame shown
         m_nCurrentFrame = std::min(m_nCurrentFrame + 1, std::max(1, m_nFrames));
@@ -404,7 +408,7 @@ void CxImageDCM::GetMultiFrameNextImage(CxImage* image)
 void CxImageDCM::GetMultiframePrevImage(CxImage* image)
 {
     try {
-        if (!m_pDicomImage || m_pDicomImage->getStatus() != EIS_Normal)
+        if (!HasFrames())
             return;
         m_nCurrentFrame = std::max(1, m_nCurrentFrame - 1);
     } catch (...) {

@@ -256,10 +256,40 @@ int LoadInRoom(const QByteArray& path, rlim_t room)
     return 0;
 }
 
-// The child's case: the toolkit made ready with a small file, then the file opened with the
-// room the test gave, or with each of the rooms it lists, one after another
+// The child's case "frames": a multi-frame file opened with ample room, its second frame shown
+// with the room the test gave, then, with ample room again, its third frame, which is damaged,
+// and its first; prints whether each step lacked memory and made a picture, and the frames
+// counted after the shortage
+int StepFramesAfterAShortage()
+{
+    const DicomCodecs codecs;
+    CxImageDCM dicom;
+    QList<CxImage*> images;
+    const QByteArray path = QFile::encodeName(qEnvironmentVariable(kLoadFileVariable));
+    LOW_MEMORY_CHECK(dicom.LoadDCM(path.constData(), &images, FALSE) == 1, QStringLiteral("the first frame is not shown"));
+    qDeleteAll(images);
+    CxImage frame;
+    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
+    dicom.GetCxImageByPos(&frame, 1);
+    const bool second = dicom.LackedMemory();
+    LOW_MEMORY_CHECK(LowMemoryChild::Unlimit(), QStringLiteral("the limit stays"));
+    const int frames = dicom.GetFrameCount();
+    frame.Destroy();
+    dicom.GetCxImageByPos(&frame, 2);
+    const bool third = dicom.LackedMemory();
+    const bool thirdShown = frame.IsValid();
+    dicom.GetCxImageByPos(&frame, 0);
+    std::printf("RESULT second %d frames %d third %d %d first %d %d\n", int(second), frames, int(third),
+                int(thirdShown), int(dicom.LackedMemory()), int(frame.IsValid()));
+    return 0;
+}
+
+// The child's case "load": the toolkit made ready with a small file, then the file opened with
+// the room the test gave, or with each of the rooms it lists, one after another
 int LoadWithLittleMemory()
 {
+    if (LowMemoryChild::Case() == "frames")
+        return StepFramesAfterAShortage();
     const DicomCodecs codecs;
     {
         auto warmUp = Open(qEnvironmentVariable(kWarmUpFileVariable));
@@ -350,6 +380,9 @@ private slots:
     void tellsLackOfMemoryFromDamage();
     void tellsLackOfMemoryFromDamageInEveryCodec_data();
     void tellsLackOfMemoryFromDamageInEveryCodec();
+    void tellsADamagedFrameAfterAFrameThatFoundNoMemory();
+    void framePictureKeepsItsFrameAfterSteps_data();
+    void framePictureKeepsItsFrameAfterSteps();
 
 private:
     QString Write(const ImageRecipe& recipe, Syntax syntax, const QString& name);
@@ -1433,6 +1466,10 @@ void tst_CxImageDCM::tellsLackOfMemoryFromDamageInEveryCodec_data()
     };
     for (const auto& kind : kinds)
         QTest::newRow(kind.name) << large(kind.preset, kind.frames) << kind.syntax << QString();
+    // The header alone larger than the smaller rooms: the read finds no room before any pixel
+    ImageRecipe header = large(ImagePreset::Mr);
+    header.privateTextBytes = 4 * 1024 * 1024;
+    QTest::newRow("MONOCHROME2 16-bit, a header of 4 MiB") << header << Syntax::ExplicitLittle << QString();
     // Damaged files of the same size
     for (const char* damage : {"pixel data cut short", "pixel data cut short, multi-frame", "JPEG, a marker no decoder reads",
                                "JPEG, a frame header of twice its rows", "RLE, 16 segments claimed",
@@ -1510,6 +1547,58 @@ void tst_CxImageDCM::tellsLackOfMemoryFromDamageInEveryCodec()
     // A sound file meets the shortage, and shows its picture with ample room
     if (damage.isEmpty())
         QVERIFY2(loads.first().lacked && loads.last().result == 1, qPrintable(seen));
+}
+
+// A frame step that found no memory says so, and the image keeps its frames; the next step, with
+// memory back, to a frame that does not decode, says that frame is damaged, not that memory is
+// short, and the first frame shows again. In a child process.
+void tst_CxImageDCM::tellsADamagedFrameAfterAFrameThatFoundNoMemory()
+{
+    if (LowMemoryChild::kSanitized)
+        QSKIP("the address sanitizer bounds each allocation, not the room");
+    const QString path = m_dir.filePath(QStringLiteral("frames-after-a-shortage.dcm"));
+    QCOMPARE(WriteFrameSizeMismatch(path, 3, 2, 1024, 1024), QString());
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kLoadFileVariable), path);
+    QByteArray output;
+    const int code = LowMemoryChild::Run("frames", 256 * 1024, environment, 30000, &output);
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    const int at = output.indexOf("RESULT ");
+    QVERIFY2(at >= 0, output.constData());
+    QCOMPARE(output.mid(at + 7, output.indexOf('\n', at) - at - 7), QByteArray("second 1 frames 3 third 0 0 first 0 1"));
+}
+
+void tst_CxImageDCM::framePictureKeepsItsFrameAfterSteps_data()
+{
+    QTest::addColumn<int>("shown"); // the frame shown after the first: -1 the next one by a step
+    QTest::newRow("a step to the next frame") << -1;
+    QTest::newRow("a jump past the next frame") << 2;
+}
+
+// The image of a frame read on its own moves on with the frame shown: a picture of an earlier
+// frame can't be rendered again from it, so it keeps its pixels where a pane gives back what it
+// can, and never shows another frame
+void tst_CxImageDCM::framePictureKeepsItsFrameAfterSteps()
+{
+    QFETCH(int, shown);
+    ImageRecipe recipe = Preset(ImagePreset::MultiFrameGrey);
+    recipe.columns = 64;
+    recipe.rows = 48;
+    recipe.frames = 3;
+    auto opened = Open(Write(recipe, Syntax::ExplicitLittle, QStringLiteral("frame-picture")));
+    QCOMPARE(opened->result, 1);
+    CxImageDCM& dicom = *opened->dicom;
+    CxImage& first = *opened->images.front();
+    const std::vector<Uint8> pixels = BitmapBytes(first);
+    CxImage other;
+    if (shown < 0)
+        dicom.GetMultiFrameNextImage(&other);
+    else
+        dicom.GetCxImageByPos(&other, shown);
+    QVERIFY(other.IsValid() && BitmapBytes(other) != pixels);
+    // As a pane gives back the pictures it can render again
+    first.Defer();
+    QVERIFY(BitmapBytes(first) == pixels);
 }
 
 ORVANE_LOW_MEMORY_TEST_MAIN(tst_CxImageDCM, QCoreApplication, LoadWithLittleMemory)

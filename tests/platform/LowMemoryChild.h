@@ -2,9 +2,10 @@
 // A case of a test run in a child process of its own program with little memory, so that the
 // test process itself never runs short. The test names the case and its room in the child's
 // environment; the child, once it has set up what the case needs, keeps its address space to
-// what it has mapped plus that room (under the address sanitizer, which maps the address space
-// itself, every allocation larger than the room fails instead), runs the case and ends with its
-// code. A child that hangs is killed.
+// what it has mapped plus that room, the free memory its allocator kept taken first, so that the
+// room is the same on any number of processors (under the address sanitizer, which maps the
+// address space itself, every allocation larger than the room fails instead), runs the case and
+// ends with its code. A child that hangs is killed.
 
 // Qt
 #include <QByteArray>

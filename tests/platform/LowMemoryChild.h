@@ -2,9 +2,10 @@
 // A case of a test run in a child process of its own program with little memory, so that the
 // test process itself never runs short. The test names the case and its room in the child's
 // environment; the child, once it has set up what the case needs, keeps its address space to
-// what it has mapped plus that room (under the address sanitizer, which maps the address space
-// itself, every allocation larger than the room fails instead), runs the case and ends with its
-// code. A child that hangs is killed.
+// what it has mapped plus that room, the free memory its allocator kept taken first, so that the
+// room is the same on any number of processors (under the address sanitizer, which maps the
+// address space itself, every allocation larger than the room fails instead), runs the case and
+// ends with its code. A child that hangs is killed.
 
 // Qt
 #include <QByteArray>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -70,24 +72,75 @@ inline void StartAsViewer()
     ReturnLargeBlocksAtOnce();
 }
 
-/// Keeps the child to the room its test gave it from now on. False when that failed. Under the
-/// address sanitizer the room was set when the child started.
-inline bool LimitToRoom()
+/// Takes for good, where the allocator allows it, the free memory it keeps inside the address
+/// space the process has mapped: the top of its heap goes back to the system, and the holes
+/// between blocks in use are filled. How much there is depends on what the process did before,
+/// down to how many threads it made (one for each processor), and it would add to the room
+/// unseen. Blocks smaller than 64 bytes stay, as do the small blocks each thread keeps for itself.
+inline void TakeFreeMemory()
+{
+#if defined(__GLIBC__)
+    GiveBackFreedMemory();
+    // Held until the child ends; room for the next blocks is made before any is taken
+    static std::vector<void*> taken;
+    taken.reserve(taken.size() + 4096);
+    // Halving sizes fill each hole with a few blocks; below the size that goes to its own mapping
+    for (std::size_t size = std::size_t(512) * 1024; size >= 64; size /= 2) {
+        while (taken.size() < taken.capacity()) {
+            const struct mallinfo2 before = mallinfo2();
+            if (before.fordblks < size)
+                break;
+            void* block = std::malloc(size);
+            if (!block)
+                break;
+            const struct mallinfo2 after = mallinfo2();
+            if (after.arena != before.arena || after.hblkhd != before.hblkhd) {
+                // No hole holds it: it came from new address space, which goes back
+                std::free(block);
+                GiveBackFreedMemory();
+                break;
+            }
+            taken.push_back(block);
+        }
+    }
+#endif
+}
+
+/// Keeps the child to `room` bytes of address space besides what it has mapped from now on,
+/// whatever the processors it runs on; again after Unlimit, to another room. False when that
+/// failed. Under the address sanitizer the room its test gave was set when the child started.
+inline bool LimitTo(rlim_t room)
 {
     if (kSanitized)
         return true;
-    const rlim_t room = rlim_t(qgetenv(kRoomVariable).toULongLong());
     if (room == 0)
         return false;
-    // The toolkit's threads first, while there is room for them
-    ReserveToolkitThreads();
+    // What the process makes per processor comes first, while there is room for it: the
+    // toolkit's threads and their stacks. The allocator keeps the one arena it started with.
+    static const bool reserved = ReserveToolkitThreads();
+    (void)reserved;
+    TakeFreeMemory();
     rlimit limit{};
     limit.rlim_cur = AddressSpaceInUse() + room;
     limit.rlim_max = RLIM_INFINITY;
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    FitMallocArenasToAddressLimit();
-    return true;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+/// Keeps the child to the room its test gave it from now on (LimitTo).
+inline bool LimitToRoom()
+{
+    return LimitTo(rlim_t(qgetenv(kRoomVariable).toULongLong()));
+}
+
+/// Lifts the limit of LimitTo: what the case saw can be told, and another room set.
+inline bool Unlimit()
+{
+    if (kSanitized)
+        return true;
+    rlimit limit{};
+    limit.rlim_cur = RLIM_INFINITY;
+    limit.rlim_max = RLIM_INFINITY;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 /// Runs this program as a child for case `name` with `room` bytes and `extra` in its

@@ -121,10 +121,23 @@ int PanWithLittleMemory()
     const QImage shot = view->grab().toImage();
     LOW_MEMORY_CHECK(view->m_pDicomImage->LackedMemory(), QStringLiteral("the picture was rendered again"));
     LOW_MEMORY_CHECK(view->NoPictureText() == QLatin1String("Not enough memory to show this image"), view->NoPictureText());
-    // Black where the picture lay, away from the text in the middle and the scales along the top
-    const QPoint inside = picture.topLeft() + QPoint(picture.width() / 2, picture.height() * 3 / 8) + QPoint(4, 0);
-    LOW_MEMORY_CHECK((before.pixel(inside - QPoint(4, 0)) & 0xFFFFFF) != 0, QStringLiteral("the picture did not show there"));
-    LOW_MEMORY_CHECK((shot.pixel(inside) & 0xFFFFFF) == 0, QStringLiteral("not black at (%1, %2)").arg(inside.x()).arg(inside.y()));
+    // The pane was painted: its frame is there. Where the picture lay, none of its greys: black,
+    // and the texts and scales drawn over it in green
+    LOW_MEMORY_CHECK(shot.size() == view->size() && (shot.pixel(0, shot.height() / 2) & 0xFFFFFF) != 0,
+                     QStringLiteral("the pane was not painted"));
+    const QRect inside = picture.adjusted(1, 1, -1, -1) & shot.rect().adjusted(1, 1, -1, -1);
+    auto greys = [&inside](const QImage& image) {
+        int grey = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                grey += qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) && qRed(pixel) != 0 && qRed(pixel) != 255 ? 1 : 0;
+            }
+        return grey;
+    };
+    LOW_MEMORY_CHECK(greys(before) > 0, QStringLiteral("the picture did not show before"));
+    const int grey = greys(shot);
+    LOW_MEMORY_CHECK(grey == 0, QStringLiteral("%1 pixels of the picture are shown").arg(grey));
     std::printf("RESULT told\n");
     return 0;
 }
@@ -1078,14 +1091,15 @@ void tst_CVantrelView::saysMemoryIsShortWhenAPictureGivenBackCannotComeBack()
     if (LowMemoryChild::kSanitized)
         QSKIP("the address sanitizer maps the address space the room would bound");
     ImageRecipe recipe = Preset(ImagePreset::Cr);
-    recipe.columns = 1024;
-    recipe.rows = 1024;
+    recipe.columns = 2048;
+    recipe.rows = 2048;
     const QString path = m_dir.filePath(QStringLiteral("given-back.dcm"));
     QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, path), QString());
     QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kImageVariable), path);
     QByteArray output;
-    const int code = LowMemoryChild::Run("pan", 512 * 1024, environment, 30000, &output);
+    // Its picture takes 4 MiB: the room holds what a paint needs besides, not the picture
+    const int code = LowMemoryChild::Run("pan", 2 * 1024 * 1024, environment, 30000, &output);
     QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
     QVERIFY2(output.contains("RESULT told"), output.constData());
 }

@@ -30,6 +30,7 @@
 
 // Orvane
 #include "platform/MemoryTrim.h"
+#include "platform/ReportSystemError.h"
 #include "platform/ToolkitThreads.h"
 
 namespace LowMemoryChild {
@@ -188,7 +189,8 @@ inline int Run(const QByteArray& name, qulonglong room, const QProcessEnvironmen
     } while (false)
 
 /// The main() of a test whose low-memory cases run in a child of it: in the child (Case() not
-/// empty) the allocator is set up as the viewer's, then `child()` runs under the application;
+/// empty) the allocator and the error reporter are set up as the viewer's, then `child()` runs
+/// under the application;
 /// otherwise the test class `TestClass`.
 #define ORVANE_LOW_MEMORY_TEST_MAIN(TestClass, Application, child) \
     int main(int argc, char* argv[])                                \
@@ -197,8 +199,10 @@ inline int Run(const QByteArray& name, qulonglong room, const QProcessEnvironmen
         if (inChild)                                                \
             LowMemoryChild::StartAsViewer();                        \
         Application application(argc, argv);                        \
-        if (inChild)                                                \
+        if (inChild) {                                              \
+            PrepareErrorReporter();                                 \
             return child();                                         \
+        }                                                           \
         TestClass test;                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                  \
         return QTest::qExec(&test, argc, argv);                     \

@@ -119,6 +119,8 @@ void tst_ReportSystemError::catchAllBlockGoesOn()
 
 void tst_ReportSystemError::reportsWithoutMemory()
 {
+    if (LowMemoryChild::kSanitized)
+        QSKIP("the address sanitizer bounds each allocation, not the memory left");
     QByteArray output;
     const int code = LowMemoryChild::Run("report", 1, QProcessEnvironment(), 20000, &output);
     QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());

@@ -27,6 +27,7 @@
 #include "study/CSeriesInfo.h"
 #include "study/CStudyList.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/app/FrameUnderTest.h"
 #include "tests/platform/XDisplayRow.h"
 #include "tests/viewer/OnScreen.h"
@@ -44,6 +45,8 @@ using namespace Fixtures;
 Q_DECLARE_METATYPE(Fixtures::ImagePreset)
 
 namespace {
+
+using MouseInput::Click;
 
 const QStringList kTooltips = {"Reset", "Magnify", "Zoom", "Pan", "Invert", "Orientation Tools", "Probe",
                                "Window Width/Level", "Linear Measurement", "Line Angle", "Line/Text", "Ellipse",
@@ -71,13 +74,6 @@ QString State()
         .arg(g_bToolActive);
 }
 const QString kDefault = QStringLiteral("wl=1 zoom=0 mag=0 pan=0 erase=0 probe=0 shape=0 active=1");
-
-// A click as the user makes it: press and release over the button, then the posted command
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
 
 // The buttons that show checked, each both flagged and painted pressed
 QList<int> Checked(const CToolView& bar)

@@ -33,7 +33,9 @@ void CShapeProbe::Draw(CShapeCanvas* pDC, int, float fZoom)
     if (right > m_nViewWidth)
         dx = m_nViewWidth - right;
     DrawCross(pDC, e);
-    pDC->TextOut(Trunc(dx + e.x + 10.0), Trunc(e.y - 20.0), m_strText);
+    // Above the cross, but never above the view: a point near its top keeps its readout
+    const int top = ShapeGeometry::KeepInside(Trunc(e.y - 20.0), tm.nHeight, m_nViewHeight);
+    pDC->TextOut(Trunc(dx + e.x + 10.0), top, m_strText);
 }
 
 void CShapeProbe::DrawCross(CShapeCanvas* pDC, CDoublePoint pt)

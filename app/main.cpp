@@ -53,6 +53,7 @@ int main(int argc, char* argv[])
     FitMallocArenasToAddressLimit();
     ReturnLargeBlocksAtOnce();
     QApplication application(argc, argv);
+    PrepareErrorReporter();
     // Before anything large is read: later the system may have no room for another thread
     if (!ReserveToolkitThreads())
         ReportSystemError(EAGAIN, "ReserveToolkitThreads");

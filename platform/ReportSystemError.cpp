@@ -6,6 +6,30 @@
 
 Q_LOGGING_CATEGORY(lcOrvaneError, "orvane.error")
 
+namespace {
+
+// The line as the category would write it, straight to standard error: what is left when the
+// logging finds no memory
+void WriteUnlogged(const char* line) noexcept
+{
+    std::fputs("orvane.error: ", stderr);
+    std::fputs(line, stderr);
+    std::fputc('\n', stderr);
+}
+
+} // namespace
+
+void PrepareErrorReporter()
+{
+    try {
+        const QLoggingCategory& category = lcOrvaneError();
+        const QMessageLogContext context(__FILE__, __LINE__, Q_FUNC_INFO, category.categoryName());
+        qFormatLogMessage(QtWarningMsg, context, QString());
+    } catch (...) {
+        WriteUnlogged("from PrepareErrorReporter");
+    }
+}
+
 QByteArray ReportSystemError(DWORD dwError, const char* pszWhere)
 {
     char buffer[1024] = {};
@@ -15,6 +39,15 @@ QByteArray ReportSystemError(DWORD dwError, const char* pszWhere)
         std::snprintf(buffer, sizeof buffer, "%s from %s", text, where);
     else
         std::snprintf(buffer, sizeof buffer, "from %s", where);
-    qCWarning(lcOrvaneError, "%s", buffer);
-    return QByteArray(buffer);
+    // Reports come from catch-all blocks, many of them for a shortage: nothing may leave here
+    try {
+        qCWarning(lcOrvaneError, "%s", buffer);
+    } catch (...) {
+        WriteUnlogged(buffer);
+    }
+    try {
+        return QByteArray(buffer);
+    } catch (...) {
+        return QByteArray();
+    }
 }

@@ -20,3 +20,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcOrvaneError)
 /// category. With a code of 0, or one without a system text, the line is "from <where>".
 /// Returns the line written. Thread safe.
 QByteArray ReportSystemError(DWORD dwError, const char* pszWhere);
+
+/// Makes what a report needs on its first use (the logging category and the message format)
+/// while there is memory for it, so that a report with no memory left neither ends the program
+/// nor hangs: the reports fall back to a plain write then. Called once by main(), after the
+/// application object. UI thread.
+void PrepareErrorReporter();

@@ -76,5 +76,10 @@ bool ReserveToolkitThreads(int msTimeout)
     const bool all = gate->begun >= wanted;
     gate->open = true;
     gate->changed.wakeAll();
+    lock.unlock();
+    // Each thread, its task done, files itself as waiting, which takes memory: done before any
+    // limit that may come next. (Waiting for the pool to be done would end its threads.)
+    while (pool->activeThreadCount() > 0 && !deadline.hasExpired())
+        QThread::msleep(1);
     return all;
 }

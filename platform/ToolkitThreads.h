@@ -11,7 +11,8 @@
 void FitMallocArenasToAddressLimit();
 
 /// Makes all of the toolkit's shared worker threads now, while there is room for them, and
-/// keeps them for the life of the process, so that the toolkit never starts one later. Call
+/// keeps them for the life of the process, so that the toolkit never starts one later; they are
+/// idle when it returns, within `msTimeout`. Call
 /// once, right after the application object is made, before anything large is read. FALSE
 /// when not all of them began within `msTimeout`: the ones that began are kept, and the
 /// toolkit starts no other, so its work goes to them. UI thread.

@@ -14,6 +14,7 @@
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmimage/diregist.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
+#include <dcmtk/dcmjpeg/djutils.h>
 
 // Orvane
 #include "platform/ReportSystemError.h"
@@ -29,6 +30,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -93,6 +96,22 @@ void DeleteImages(DicomImage* a, DicomImage* b, DicomImage* c, const char* where
     }
 }
 
+// Whether a condition of the toolkit says that it found no memory: its own code, or the text the
+// JPEG decoder gives when its memory manager found none
+bool NamesMemory(const OFCondition& condition)
+{
+    if (condition == EC_MemoryExhausted)
+        return true;
+    if (condition.module() != OFM_dcmjpeg
+        || (condition.code() != EJCode_IJG8_Decompression && condition.code() != EJCode_IJG12_Decompression
+            && condition.code() != EJCode_IJG16_Decompression))
+        return false;
+    // The start of the JPEG library's message for a memory request it could not meet
+    static constexpr char kOutOfMemory[] = "Insufficient memory";
+    const char* text = condition.text();
+    return text && std::strncmp(text, kOutOfMemory, sizeof(kOutOfMemory) - 1) == 0;
+}
+
 } // namespace
 
 CxImageDCM::CxImageDCM() = default;
@@ -114,6 +133,7 @@ void CxImageDCM::ReleaseImages()
     m_pFullDicomImage = nullptr;
     m_pReducedDicomImage = nullptr;
     m_bPerFrame = false;
+    m_bFramesSetUp = false;
     m_nImageFrame = 0;
     m_bWindowSet = false;
     ++m_nImageGeneration;
@@ -275,14 +295,17 @@ void CxImageDCM::ChooseWindow(int bitsStored, int bitsAllocated)
 int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFrame)
 {
     // 1. The previous file and its images. Until a picture is made, the pane says why none is
-    m_strLoadFailure = QString::fromLatin1(LoadFailure::kFileUnreadable);
     m_bLackedMemory = false;
     try {
+        m_strLoadFailure = QString::fromLatin1(LoadFailure::kFileUnreadable);
         m_strFilePath = path ? QString::fromLocal8Bit(path) : QString();
         ReleaseFile();
         m_nFrames = 0;
         m_bMultiFrame = FALSE;
         m_nCurrentFrame = 0;
+    } catch (const std::bad_alloc&) {
+        LoadLackedMemory();
+        return 0;
     } catch (...) {
         ReportSystemError(GetLastError(), "CxImageDCM::LoadDCM");
     }
@@ -296,7 +319,7 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
         // 2. Read the file; values longer than 4096 bytes are read when first needed
         m_pFileFormat = new DcmFileFormat;
         const OFCondition read = m_pFileFormat->loadFile(path, EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect);
-        if (read == EC_MemoryExhausted) {
+        if (NamesMemory(read)) {
             LoadLackedMemory();
             return 0;
         }
@@ -355,7 +378,7 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
             // A pixel value that found no room would be read again by the toolkit, which then
             // tells no more than that it could not convert it
             const OFCondition loaded = m_pDataset->loadAllDataIntoMemory();
-            if (loaded == EC_MemoryExhausted) {
+            if (NamesMemory(loaded)) {
                 LoadLackedMemory();
                 return 0;
             }
@@ -367,7 +390,7 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
                 return 0;
         } else {
             const OFCondition decoded = m_pDataset->chooseRepresentation(EXS_LittleEndianExplicit, nullptr);
-            if (decoded == EC_MemoryExhausted)
+            if (NamesMemory(decoded))
                 LoadLackedMemory();
             if (decoded.bad())
                 return 0;
@@ -411,6 +434,7 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
                 LoadLackedMemory();
             return 0;
         }
+        m_bFramesSetUp = m_bPerFrame;
         // The image now holds its own copy of a single frame: the data set's goes (the
         // element stays, empty, as the image refers to it), unless overlay planes read their
         // bits from it. Every later reader of pixel values reads the image or the file
@@ -435,7 +459,7 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
         if (m_pDicomImage->isMonochrome())
             ApplyWindow(m_dWindowCenter, m_dWindowWidth);
     } catch (const std::bad_alloc&) {
-        ReportSystemError(ENOMEM, "CxImageDCM::LoadDCM"); // the rendering tells whether it matters
+        ReportNoMemory("CxImageDCM::LoadDCM"); // the rendering tells whether it matters
     } catch (...) {
         ReportSystemError(GetLastError(), "CxImageDCM::LoadDCM");
     }
@@ -458,16 +482,29 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
     return 0;
 }
 
-void CxImageDCM::LoadLackedMemory()
+void CxImageDCM::LoadLackedMemory() noexcept
 {
-    m_strLoadFailure = QString::fromLatin1(LoadFailure::kNotEnoughMemory);
+    m_strLoadFailure = LoadFailure::NotEnoughMemory();
     m_bLackedMemory = true;
     // The pixels read so far go: the header stays for the queries, the room for other images
-    DcmElement* pixels = nullptr;
-    if (m_pDataset && m_pDataset->findAndGetElement(DCM_PixelData, pixels).good() && pixels)
-        pixels->clear();
+    try {
+        DcmElement* pixels = nullptr;
+        if (m_pDataset && m_pDataset->findAndGetElement(DCM_PixelData, pixels).good() && pixels)
+            pixels->clear();
+    } catch (...) {
+        // No memory even to find them: they go when the file does
+    }
     // The toolkit's own line may have named the pixels
-    ReportSystemError(ENOMEM, "CxImageDCM::LoadDCM");
+    ReportNoMemory("CxImageDCM::LoadDCM");
+}
+
+void CxImageDCM::ReportNoMemory(const char* where) noexcept
+{
+    // The line ReportSystemError writes, written here without Qt's logging: that needs memory,
+    // and the first time, finding none, may leave a lock of Qt's taken for good
+    char line[512];
+    std::snprintf(line, sizeof line, "orvane.error: %s from %s\n", strerrordesc_np(ENOMEM), where ? where : "");
+    std::fputs(line, stderr);
 }
 
 bool CxImageDCM::ToolkitLackedMemory(int status, int frame) const
@@ -504,22 +541,20 @@ bool CxImageDCM::ToolkitLackedMemory(int status, int frame) const
     } else {
         read = pixels->getPartialValue(buffer.get(), Uint32(frame) * frameBytes, frameBytes, &cache);
     }
-    return read.good() || read == EC_MemoryExhausted;
+    return read.good() || NamesMemory(read);
+}
+
+bool CxImageDCM::HasFrames() const
+{
+    // A frame read on its own that could not be set up (for want of memory) leaves the others
+    return m_pDicomImage && (m_pDicomImage->getStatus() == EIS_Normal || m_bFramesSetUp);
 }
 
 int CxImageDCM::GetFrameCount()
 {
     if (!m_pDicomImage)
         return -1;
-    // Frames read one at a time keep their count when one of them found no room
-    if (!CanStepFrames())
-        return 0;
-    return m_nFrames;
-}
-
-bool CxImageDCM::CanStepFrames() const
-{
-    return m_pDicomImage && (m_pDicomImage->getStatus() == EIS_Normal || m_bPerFrame);
+    return HasFrames() ? m_nFrames : 0;
 }
 
 void CxImageDCM::GetFramePosition(short* current, short* count)

@@ -69,8 +69,9 @@ public:
     /// Steps one frame back (not before the first) and renders it into `image`.
     void GetMultiframePrevImage(CxImage* image);
     /// Frames the image holds: Number of Frames clamped to the frames the pixel data really
-    /// has, also after a frame of a multi-frame image found no room; 0 when the toolkit could
-    /// not set up the image, -1 when no image exists.
+    /// has; 0 when the toolkit could not set up the image, -1 when no image exists. A file whose
+    /// frames are read one at a time keeps its count once its first frame was set up, also when
+    /// a later frame could not be.
     int GetFrameCount();
     /// The current frame (from 1) and the frame count (0 when there is no usable image).
     void GetFramePosition(short* current, short* count);
@@ -186,13 +187,14 @@ private:
     void ChooseWindow(int bitsStored, int bitsAllocated);
     bool ValueRange(double* minValue, double* maxValue);
     int AvailableFrames(int declared) const;
-    // Whether frames can be rendered: an image the toolkit set up, or frames read one at a time,
-    // of which a frame that failed leaves the others to be read
-    bool CanStepFrames() const;
+    // An image to render frames from: set up, or frames read one at a time whose first was
+    bool HasFrames() const;
     BOOL ReadNumber(const DcmTagKey& tag, double* value) const;
     BOOL ReadInt(const DcmTagKey& tag, int* value) const;
-    // The load made no picture for want of memory
-    void LoadLackedMemory();
+    // The load made no picture for want of memory; needs none itself
+    void LoadLackedMemory() noexcept;
+    // Reports that memory ran short at `where`, needing none itself
+    static void ReportNoMemory(const char* where) noexcept;
     // Whether the toolkit, which could not set up frame `frame` and says `status`, lacked only
     // memory: it says so, or it could not convert pixels that read whole
     bool ToolkitLackedMemory(int status, int frame) const;
@@ -233,6 +235,7 @@ private:
 
     int m_nFrames = 0;            ///< frames the image holds (Number of Frames, clamped)
     bool m_bPerFrame = false;     ///< m_pDicomImage holds one frame only, decoded when shown
+    bool m_bFramesSetUp = false;  ///< frames read one at a time, the first set up at load
     int m_nImageFrame = 0;        ///< file frame index of the first frame of m_pDicomImage
     bool m_bWindowSet = false;    ///< a window was handed to the toolkit (kept for new frames)
     double m_dToolkitCentre = 0.0;

@@ -18,7 +18,6 @@
 // std
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -86,6 +85,20 @@ bool RenderColourPlanes(const DicomImage& image, unsigned long frame, BYTE* bits
         }
     }
     return true;
+}
+
+// Whether the toolkit found no memory for the image it set up: it says so, or a colour image has
+// not all of its three planes. The toolkit allocates those once it has read the pixels, leaves a
+// plane it found no memory for empty, and still calls the image sound.
+bool ImageLackedMemory(const DicomImage& image)
+{
+    if (image.getStatus() == EIS_MemoryFailure)
+        return true;
+    if (image.getStatus() != EIS_Normal || image.isMonochrome())
+        return false;
+    const DiPixel* pixels = image.getInterData();
+    const auto* planes = pixels ? static_cast<const void* const*>(pixels->getData()) : nullptr;
+    return planes && (!planes[0] || !planes[1] || !planes[2]);
 }
 
 // Whether the toolkit may read the frames of these pixels one at a time. Its frame-by-frame
@@ -169,12 +182,11 @@ DicomImage* CxImageDCM::ImageForFrame(int frame)
         return nullptr;
     if (!m_bPerFrame)
         return m_pDicomImage;
-    // An image of frames read one at a time that failed (a step that found no room) is not
-    // kept: any frame asked for next is read afresh
-    const bool usable = m_pDicomImage->getStatus() == EIS_Normal;
-    if (usable && frame == m_nImageFrame)
+    // An image that could not be set up holds no frame: each frame is set up anew
+    const bool held = m_pDicomImage->getStatus() == EIS_Normal;
+    if (held && frame == m_nImageFrame)
         return m_pDicomImage;
-    if (usable && frame == m_nImageFrame + 1 && NextFrameImage())
+    if (held && frame == m_nImageFrame + 1 && NextFrameImage())
         return m_pDicomImage;
 
     DicomImage* full = NewFrameImage(frame);
@@ -236,7 +248,7 @@ bool CxImageDCM::Render(int frame, CxImage* target, bool colourWindow, int width
         return true;
     } catch (const std::bad_alloc&) {
         m_bLackedMemory = true;
-        ReportSystemError(ENOMEM, "CxImageDCM::Render");
+        ReportNoMemory("CxImageDCM::Render");
     }
     return false;
 }
@@ -271,7 +283,7 @@ CxImage::Restore CxImageDCM::RestoreOf(DicomImage* image, unsigned long local, b
             return done;
         } catch (const std::bad_alloc&) {
             m_bLackedMemory = true;
-            ReportSystemError(ENOMEM, "CxImageDCM::RestoreOf");
+            ReportNoMemory("CxImageDCM::RestoreOf");
         } catch (...) {
             ReportSystemError(GetLastError(), "CxImageDCM::RestoreOf");
         }
@@ -308,8 +320,8 @@ bool CxImageDCM::RenderImage(DicomImage* image, unsigned long local, CxImage* ta
             return true;
     }
     if (!bits || !image->getOutputData(bits, size, 8, local, 0)) {
-        // The toolkit says when its output found no room; the image renders nothing from then on
-        if (image->getStatus() == EIS_MemoryFailure)
+        // An image that found no room renders nothing from then on
+        if (ImageLackedMemory(*image))
             m_bLackedMemory = true;
         target->Destroy();
         return false;
@@ -367,7 +379,7 @@ void CxImageDCM::RenderStep(CxImage* image, int frame, const char* where)
 void CxImageDCM::GetCxImageByPos(CxImage* image, int pos)
 {
     try {
-        if (!m_pDicomImage || m_pDicomImage->getStatus() != EIS_Normal)
+        if (!HasFrames())
             return;
         if (pos > m_nFrames - 1 || pos < 0)
             pos = 0;
@@ -382,7 +394,7 @@ void CxImageDCM::GetCxImageByPos(CxImage* image, int pos)
 void CxImageDCM::GetMultiFrameNextImage(CxImage* image)
 {
     try {
-        if (!CanStepFrames())
+        if (!HasFrames())
             return;
         // Never past the last frame: the frame number keeps naming the frame shown
         m_nCurrentFrame = std::min(m_nCurrentFrame + 1, std::max(1, m_nFrames));
@@ -396,7 +408,7 @@ void CxImageDCM::GetMultiFrameNextImage(CxImage* image)
 void CxImageDCM::GetMultiframePrevImage(CxImage* image)
 {
     try {
-        if (!CanStepFrames())
+        if (!HasFrames())
             return;
         m_nCurrentFrame = std::max(1, m_nCurrentFrame - 1);
     } catch (...) {

@@ -5,9 +5,34 @@
 #include <dcmtk/dcmdata/dcxfer.h>
 
 // std
+#include <array>
+#include <cstddef>
 #include <cstring>
 
+namespace {
+
+// A text of the ASCII characters as UTF-16, made by the compiler
+template <std::size_t N>
+constexpr std::array<char16_t, N> Utf16(const char (&text)[N])
+{
+    std::array<char16_t, N> wide{};
+    for (std::size_t i = 0; i < N; ++i)
+        wide[i] = char16_t(static_cast<unsigned char>(text[i]));
+    return wide;
+}
+
+constexpr std::array<char16_t, sizeof LoadFailure::kNotEnoughMemory> kNotEnoughMemory16 = Utf16(LoadFailure::kNotEnoughMemory);
+
+} // namespace
+
 namespace LoadFailure {
+
+QString NotEnoughMemory() noexcept
+{
+    // A string over static characters: nothing is allocated, nothing is copied
+    return QString::fromRawData(reinterpret_cast<const QChar*>(kNotEnoughMemory16.data()),
+                                qsizetype(kNotEnoughMemory16.size() - 1));
+}
 
 QString RefusedTransferSyntax(const char* uid)
 {

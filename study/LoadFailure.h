@@ -12,6 +12,9 @@ inline constexpr char kNoPixelData[] = "The file holds no pixel data";
 inline constexpr char kPixelDataUnreadable[] = "The pixel data could not be read";
 /// The picture could not be made for want of memory; nothing was found wrong with the file
 inline constexpr char kNotEnoughMemory[] = "Not enough memory to show this image";
+/// kNotEnoughMemory as a string made without allocating memory: it can be given when none is
+/// left. Thread safe.
+QString NotEnoughMemory() noexcept;
 /// A multi-frame image that opened, one of whose frames the decoder refused
 inline constexpr char kFrameUnreadable[] = "This frame could not be read";
 inline constexpr char kJpeg2000[] = "JPEG 2000 images are not shown";

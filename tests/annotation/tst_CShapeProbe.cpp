@@ -30,6 +30,9 @@ void tst_CShapeProbe::placesReadout_data()
     // Four characters with an average width of 7: 42 pixels; the view is 520 wide.
     QTest::newRow("pulled back inside the view") << QPointF(500, 300) << QPoint(488, 280);
     QTest::newRow("room to the right") << QPointF(100, 300) << QPoint(112, 280);
+    // Near the top of the view the readout stays below its edge, beside the cross
+    QTest::newRow("kept below the top") << QPointF(100, 5) << QPoint(112, 0);
+    QTest::newRow("just room above") << QPointF(100, 20) << QPoint(112, 0);
 }
 
 void tst_CShapeProbe::placesReadout()

@@ -14,6 +14,7 @@
 // Orvane
 #include "controls/CProgressWnd.h"
 #include "tests/controls/ProgressWindowShot.h"
+#include "tests/platform/XDisplayRow.h"
 #include "platform/MonitorProvider.h"
 #include "platform/Profile.h"
 
@@ -24,18 +25,7 @@ void ClearSettings()
     QSettings(QSettings::IniFormat, QSettings::UserScope, "NORDAXIS", "Orvane").remove("Settings");
 }
 
-// Runs xdotool on the display of this process with `args`. Bounded.
-bool XDoTool(const QStringList& args)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), args);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished(1000);
-        return false;
-    }
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
+using XDisplayRow::XDoTool;
 
 // A widget that notes the input reaching it, in its own event(): where a view acts on a press
 // also while its window is disabled
@@ -99,8 +89,6 @@ private slots:
     void takesNoInputWhileWaitingToBeShown();
 
 private:
-    void RunOnAnXDisplay();
-
     QWidget* m_pMain = nullptr;
     MonitorRectProvider m_oldProvider;
 };
@@ -347,8 +335,7 @@ void tst_CProgressWnd::takesNoInputWhileWaitingToBeShown()
     QFETCH(QString, input);
     QFETCH(bool, beside);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        RunOnAnXDisplay();
-        return;
+        RUN_ROW_ON_AN_X_DISPLAY("tst_CProgressWnd", QString(), 60000);
     }
     // A viewer in the main window, and a window beside it as the Study List is, clear of the
     // middle of the screen where the progress window comes up
@@ -390,59 +377,6 @@ void tst_CProgressWnd::takesNoInputWhileWaitingToBeShown()
     const QStringList arrived = click ? QStringList{QStringLiteral("press"), QStringLiteral("release")}
                                       : QStringList{QStringLiteral("key press"), QStringLiteral("key release")};
     QTRY_COMPARE_WITH_TIMEOUT(target->seen, arrived, 5000);
-}
-
-// Starts Xvfb and runs this test's current row in a child process on that display. Every wait
-// is bounded.
-void tst_CProgressWnd::RunOnAnXDisplay()
-{
-    QStringList missing;
-    for (const QString& program : {QStringLiteral("Xvfb"), QStringLiteral("xdotool")})
-        if (QStandardPaths::findExecutable(program).isEmpty())
-            missing << program;
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing.join(QStringLiteral(", ")) + QStringLiteral(" missing")));
-
-    QProcess server;
-    const auto stop = qScopeGuard([&server] {
-        // Ended as asked, so that Xvfb takes its display's lock and socket with it
-        server.terminate();
-        if (!server.waitForFinished(5000)) {
-            server.kill();
-            server.waitForFinished(5000);
-        }
-    });
-    // A display of its own: Xvfb writes the number it took
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(server.waitForStarted(10000));
-    QDeadlineTimer deadline(10000);
-    while (!server.canReadLine() && !deadline.hasExpired())
-        server.waitForReadyRead(int(deadline.remainingTime()));
-    QVERIFY2(server.canReadLine(), "Xvfb gave no display");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed()));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
-                                             QString::fromLatin1(QTest::currentDataTag()))});
-    QVERIFY(child.waitForStarted(10000));
-    const bool ended = child.waitForFinished(60000);
-    if (!ended)
-        child.kill();
-    const QByteArray output = child.readAll();
-    // The row ran there and passed (not skipped)
-    const QByteArray passed = QByteArray("PASS   : tst_CProgressWnd::") + QTest::currentTestFunction() + '('
-        + QTest::currentDataTag() + ')';
-    if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !output.contains(passed)) {
-        std::fputs(output.constData(), stderr); // its report, whole
-        QFAIL(ended ? "the row failed on the X display (its report above)" : "the row did not end within 60 s");
-    }
 }
 
 QTEST_MAIN(tst_CProgressWnd)

@@ -2,9 +2,10 @@
 // A case of a test run in a child process of its own program with little memory, so that the
 // test process itself never runs short. The test names the case and its room in the child's
 // environment; the child, once it has set up what the case needs, keeps its address space to
-// what it has mapped plus that room (under the address sanitizer, which maps the address space
-// itself, every allocation larger than the room fails instead), runs the case and ends with its
-// code. A child that hangs is killed.
+// what it has mapped plus that room, the free memory its allocator kept taken first, so that the
+// room is the same on any number of processors (under the address sanitizer, which maps the
+// address space itself, every allocation larger than the room fails instead), runs the case and
+// ends with its code. A child that hangs is killed.
 
 // Qt
 #include <QByteArray>
@@ -29,6 +30,7 @@
 
 // Orvane
 #include "platform/MemoryTrim.h"
+#include "platform/ReportSystemError.h"
 #include "platform/ToolkitThreads.h"
 
 namespace LowMemoryChild {
@@ -80,9 +82,9 @@ inline void TakeFreeMemory()
 {
 #if defined(__GLIBC__)
     GiveBackFreedMemory();
-    // Held until the child ends
+    // Held until the child ends; room for the next blocks is made before any is taken
     static std::vector<void*> taken;
-    taken.reserve(4096);
+    taken.reserve(taken.size() + 4096);
     // Halving sizes fill each hole with a few blocks; below the size that goes to its own mapping
     for (std::size_t size = std::size_t(512) * 1024; size >= 64; size /= 2) {
         while (taken.size() < taken.capacity()) {
@@ -105,22 +107,39 @@ inline void TakeFreeMemory()
 #endif
 }
 
-/// Keeps the child to the room its test gave it from now on: that many bytes of address space
-/// besides what it has mapped, whatever the processors it runs on. False when that failed.
-/// Under the address sanitizer the room was set when the child started.
-inline bool LimitToRoom()
+/// Keeps the child to `room` bytes of address space besides what it has mapped from now on,
+/// whatever the processors it runs on; again after Unlimit, to another room. False when that
+/// failed. Under the address sanitizer the room its test gave was set when the child started.
+inline bool LimitTo(rlim_t room)
 {
     if (kSanitized)
         return true;
-    const rlim_t room = rlim_t(qgetenv(kRoomVariable).toULongLong());
     if (room == 0)
         return false;
     // What the process makes per processor comes first, while there is room for it: the
     // toolkit's threads and their stacks. The allocator keeps the one arena it started with.
-    ReserveToolkitThreads();
+    static const bool reserved = ReserveToolkitThreads();
+    (void)reserved;
     TakeFreeMemory();
     rlimit limit{};
     limit.rlim_cur = AddressSpaceInUse() + room;
+    limit.rlim_max = RLIM_INFINITY;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+/// Keeps the child to the room its test gave it from now on (LimitTo).
+inline bool LimitToRoom()
+{
+    return LimitTo(rlim_t(qgetenv(kRoomVariable).toULongLong()));
+}
+
+/// Lifts the limit of LimitTo: what the case saw can be told, and another room set.
+inline bool Unlimit()
+{
+    if (kSanitized)
+        return true;
+    rlimit limit{};
+    limit.rlim_cur = RLIM_INFINITY;
     limit.rlim_max = RLIM_INFINITY;
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
@@ -170,7 +189,8 @@ inline int Run(const QByteArray& name, qulonglong room, const QProcessEnvironmen
     } while (false)
 
 /// The main() of a test whose low-memory cases run in a child of it: in the child (Case() not
-/// empty) the allocator is set up as the viewer's, then `child()` runs under the application;
+/// empty) the allocator and the error reporter are set up as the viewer's, then `child()` runs
+/// under the application;
 /// otherwise the test class `TestClass`.
 #define ORVANE_LOW_MEMORY_TEST_MAIN(TestClass, Application, child) \
     int main(int argc, char* argv[])                                \
@@ -179,8 +199,10 @@ inline int Run(const QByteArray& name, qulonglong room, const QProcessEnvironmen
         if (inChild)                                                \
             LowMemoryChild::StartAsViewer();                        \
         Application application(argc, argv);                        \
-        if (inChild)                                                \
+        if (inChild) {                                              \
+            PrepareErrorReporter();                                 \
             return child();                                         \
+        }                                                           \
         TestClass test;                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                  \
         return QTest::qExec(&test, argc, argv);                     \

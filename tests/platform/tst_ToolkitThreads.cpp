@@ -217,6 +217,7 @@ private slots:
     void threadsStartUnderAnAddressSpaceLimit();
     void reservedThreadsFinishTheToolkitsWork();
     void reservedThreadsOutliveTheExpiry();
+    void reservedThreadsRestWhenItReturns();
 };
 
 void tst_ToolkitThreads::threadsStartUnderAnAddressSpaceLimit()
@@ -261,6 +262,17 @@ void tst_ToolkitThreads::reservedThreadsOutliveTheExpiry()
                  qPrintable(QStringLiteral("thread %1: %2 bytes of stack").arg(stack.id).arg(stack.bytes)));
     }
     QCOMPARE(PooledThreadIds(), reserved);
+}
+
+// When the reservation returns, every thread has filed itself as waiting, which takes memory:
+// none is still at work under a limit that may be set next
+void tst_ToolkitThreads::reservedThreadsRestWhenItReturns()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int round = 0; round < 20; ++round) {
+        QVERIFY(ReserveToolkitThreads(5000));
+        QCOMPARE(pool->activeThreadCount(), 0);
+    }
 }
 
 int main(int argc, char* argv[])

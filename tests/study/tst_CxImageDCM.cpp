@@ -238,21 +238,101 @@ std::unique_ptr<Opened> Open(const QString& path, bool atLastFrame = false)
 
 constexpr char kLoadFileVariable[] = "ORVANE_LOW_MEMORY_FILE";
 constexpr char kWarmUpFileVariable[] = "ORVANE_LOW_MEMORY_WARM_UP";
+constexpr char kRoomsVariable[] = "ORVANE_LOW_MEMORY_ROOMS";
 
-// The child's case: the toolkit made ready with a small file, then the file opened with the
-// room the test gave; prints what the load returned and said
+// The file opened by a new object with `room` bytes of room (the room the test gave when 0), the
+// object and the list made before, the limit lifted after; prints what the load returned and said
+int LoadInRoom(const QByteArray& path, rlim_t room)
+{
+    CxImageDCM dicom;
+    QList<CxImage*> images;
+    images.reserve(1);
+    LOW_MEMORY_CHECK(room ? LowMemoryChild::LimitTo(room) : LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
+    const int result = dicom.LoadDCM(path.constData(), &images, FALSE);
+    LOW_MEMORY_CHECK(LowMemoryChild::Unlimit(), QStringLiteral("the limit stays"));
+    std::printf("RESULT %llu %d %d %d %s\n", static_cast<unsigned long long>(room), result, int(images.size()),
+                int(dicom.LackedMemory()), qPrintable(dicom.GetLoadFailure()));
+    std::fflush(stdout);
+    qDeleteAll(images);
+    return 0;
+}
+
+// The child's case "frames": a multi-frame file opened with ample room, its second frame shown
+// with the room the test gave, then, with ample room again, its third frame, which is damaged,
+// and its first; prints whether each step lacked memory and made a picture, and the frames
+// counted after the shortage
+int StepFramesAfterAShortage()
+{
+    const DicomCodecs codecs;
+    CxImageDCM dicom;
+    QList<CxImage*> images;
+    const QByteArray path = QFile::encodeName(qEnvironmentVariable(kLoadFileVariable));
+    LOW_MEMORY_CHECK(dicom.LoadDCM(path.constData(), &images, FALSE) == 1, QStringLiteral("the first frame is not shown"));
+    qDeleteAll(images);
+    CxImage frame;
+    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
+    dicom.GetCxImageByPos(&frame, 1);
+    const bool second = dicom.LackedMemory();
+    LOW_MEMORY_CHECK(LowMemoryChild::Unlimit(), QStringLiteral("the limit stays"));
+    const int frames = dicom.GetFrameCount();
+    frame.Destroy();
+    dicom.GetCxImageByPos(&frame, 2);
+    const bool third = dicom.LackedMemory();
+    const bool thirdShown = frame.IsValid();
+    dicom.GetCxImageByPos(&frame, 0);
+    std::printf("RESULT second %d frames %d third %d %d first %d %d\n", int(second), frames, int(third),
+                int(thirdShown), int(dicom.LackedMemory()), int(frame.IsValid()));
+    return 0;
+}
+
+// The child's case "load": the toolkit made ready with a small file, then the file opened with
+// the room the test gave, or with each of the rooms it lists, one after another
 int LoadWithLittleMemory()
 {
+    if (LowMemoryChild::Case() == "frames")
+        return StepFramesAfterAShortage();
     const DicomCodecs codecs;
     {
         auto warmUp = Open(qEnvironmentVariable(kWarmUpFileVariable));
         LOW_MEMORY_CHECK(warmUp->result == 1, QStringLiteral("the small file did not load"));
     }
-    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
-    auto opened = Open(qEnvironmentVariable(kLoadFileVariable));
-    std::printf("RESULT %d %d %d %s\n", opened->result, int(opened->images.size()), int(opened->dicom->LackedMemory()),
-                qPrintable(opened->dicom->GetLoadFailure()));
+    const QByteArray path = QFile::encodeName(qEnvironmentVariable(kLoadFileVariable));
+    const QList<QByteArray> rooms = qgetenv(kRoomsVariable).split(',');
+    if (rooms.size() == 1 && rooms.front().isEmpty())
+        return LoadInRoom(path, 0);
+    for (const QByteArray& room : rooms)
+        if (LoadInRoom(path, rlim_t(room.toULongLong())) != 0)
+            return 1;
     return 0;
+}
+
+// What a load in a child said
+struct ChildLoad
+{
+    int result = -1;     // LoadDCM's
+    int images = -1;     // bitmaps appended
+    bool lacked = false; // LackedMemory()
+    QString failure;     // GetLoadFailure()
+};
+
+// The loads of a child's output, by room (0: the room the test gave)
+QMap<qulonglong, ChildLoad> ChildLoads(const QByteArray& output)
+{
+    QMap<qulonglong, ChildLoad> loads;
+    for (const QByteArray& line : output.split('\n')) {
+        if (!line.startsWith("RESULT "))
+            continue;
+        const QList<QByteArray> fields = line.mid(7).split(' ');
+        if (fields.size() < 4)
+            continue;
+        ChildLoad load;
+        load.result = fields[1].toInt();
+        load.images = fields[2].toInt();
+        load.lacked = fields[3].toInt() != 0;
+        load.failure = QString::fromLatin1(fields.mid(4).join(' '));
+        loads.insert(fields[0].toULongLong(), load);
+    }
+    return loads;
 }
 
 } // namespace
@@ -301,6 +381,11 @@ private slots:
     void colourWindowThatChangesNothingGivesTheToolkitOutput();
     void tellsLackOfMemoryFromDamage_data();
     void tellsLackOfMemoryFromDamage();
+    void tellsLackOfMemoryFromDamageInEveryCodec_data();
+    void tellsLackOfMemoryFromDamageInEveryCodec();
+    void tellsADamagedFrameAfterAFrameThatFoundNoMemory();
+    void framePictureKeepsItsFrameAfterSteps_data();
+    void framePictureKeepsItsFrameAfterSteps();
 
 private:
     QString Write(const ImageRecipe& recipe, Syntax syntax, const QString& name);
@@ -1421,15 +1506,198 @@ void tst_CxImageDCM::tellsLackOfMemoryFromDamage()
     QByteArray output;
     const int code = LowMemoryChild::Run("load", room, environment, 30000, &output);
     QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    const QMap<qulonglong, ChildLoad> loads = ChildLoads(output);
+    QVERIFY2(loads.contains(0), output.constData());
+    const ChildLoad load = loads.value(0);
+    const bool made = failure.isEmpty();
+    QCOMPARE(load.result, made ? 1 : 0);
+    QCOMPARE(load.images, made ? 1 : 0);
+    QCOMPARE(load.lacked, failure == QLatin1String("Not enough memory to show this image"));
+    QCOMPARE(load.failure, failure);
+}
+
+void tst_CxImageDCM::tellsLackOfMemoryFromDamageInEveryCodec_data()
+{
+    QTest::addColumn<ImageRecipe>("recipe");
+    QTest::addColumn<Syntax>("syntax");
+    QTest::addColumn<QString>("damage"); // empty: a sound file
+    const auto large = [](ImagePreset preset, int frames = 1) {
+        ImageRecipe recipe = Preset(preset);
+        recipe.columns = 512;
+        recipe.rows = 512;
+        recipe.frames = frames;
+        return recipe;
+    };
+    // Single frames are read and decoded whole, frames of a multi-frame file one at a time
+    const struct {
+        const char* name;
+        ImagePreset preset;
+        Syntax syntax;
+        int frames;
+    } kinds[] = {
+        {"MONOCHROME2 8-bit, JPEG baseline", ImagePreset::Grey8, Syntax::JpegBaseline, 1},
+        {"MONOCHROME1 12-bit, JPEG extended", ImagePreset::Cr, Syntax::JpegExtended, 1},
+        {"MONOCHROME2 16-bit, JPEG lossless", ImagePreset::Ct, Syntax::JpegLossless, 1},
+        {"MONOCHROME2 16-bit, RLE", ImagePreset::Ct, Syntax::Rle, 1},
+        {"MONOCHROME2 16-bit", ImagePreset::Mr, Syntax::ExplicitLittle, 1},
+        {"RGB, JPEG baseline", ImagePreset::Rgb, Syntax::JpegBaseline, 1},
+        {"RGB, JPEG lossless", ImagePreset::Rgb, Syntax::JpegLossless, 1},
+        {"RGB, RLE", ImagePreset::Rgb, Syntax::Rle, 1},
+        {"RGB", ImagePreset::Rgb, Syntax::ExplicitLittle, 1},
+        {"RGB by plane", ImagePreset::RgbPlanar, Syntax::ExplicitLittle, 1},
+        {"YBR_FULL", ImagePreset::YbrFull, Syntax::ExplicitLittle, 1},
+        {"YBR_FULL, RLE", ImagePreset::YbrFull, Syntax::Rle, 1},
+        {"YBR_FULL_422, JPEG baseline", ImagePreset::YbrFull422, Syntax::JpegBaseline, 1},
+        {"PALETTE COLOR", ImagePreset::Palette16, Syntax::ExplicitLittle, 1},
+        {"PALETTE COLOR, RLE", ImagePreset::Palette16, Syntax::Rle, 1},
+        {"PALETTE COLOR, JPEG lossless", ImagePreset::Palette8, Syntax::JpegLossless, 1},
+        {"multi-frame MONOCHROME2 8-bit, JPEG baseline", ImagePreset::MultiFrameGrey, Syntax::JpegBaseline, 3},
+        {"multi-frame MONOCHROME1 12-bit, JPEG extended", ImagePreset::Cr, Syntax::JpegExtended, 3},
+        {"multi-frame MONOCHROME2 16-bit, JPEG lossless", ImagePreset::Ct, Syntax::JpegLossless, 3},
+        {"multi-frame MONOCHROME2 16-bit, RLE", ImagePreset::Ct, Syntax::Rle, 3},
+        {"multi-frame MONOCHROME2 16-bit", ImagePreset::Mr, Syntax::ExplicitLittle, 3},
+        {"multi-frame RGB, JPEG baseline", ImagePreset::MultiFrameColour, Syntax::JpegBaseline, 3},
+        {"multi-frame RGB, JPEG lossless", ImagePreset::MultiFrameColour, Syntax::JpegLossless, 3},
+        {"multi-frame RGB, RLE", ImagePreset::MultiFrameColour, Syntax::Rle, 3},
+        {"multi-frame RGB", ImagePreset::MultiFrameColour, Syntax::ExplicitLittle, 3},
+        {"multi-frame YBR_FULL, RLE", ImagePreset::YbrFull, Syntax::Rle, 3},
+        {"multi-frame PALETTE COLOR, RLE", ImagePreset::Palette16, Syntax::Rle, 3},
+    };
+    for (const auto& kind : kinds)
+        QTest::newRow(kind.name) << large(kind.preset, kind.frames) << kind.syntax << QString();
+    // The header alone larger than the smaller rooms: the read finds no room before any pixel
+    ImageRecipe header = large(ImagePreset::Mr);
+    header.privateTextBytes = 4 * 1024 * 1024;
+    QTest::newRow("MONOCHROME2 16-bit, a header of 4 MiB") << header << Syntax::ExplicitLittle << QString();
+    // Damaged files of the same size
+    for (const char* damage : {"pixel data cut short", "pixel data cut short, multi-frame", "JPEG, a marker no decoder reads",
+                               "JPEG, a frame header of twice its rows", "RLE, 16 segments claimed",
+                               "RLE, a segment past its fragment"})
+        QTest::newRow(damage) << large(ImagePreset::Mr, QByteArray(damage).contains("multi") ? 3 : 1)
+                              << Syntax::ExplicitLittle << QString::fromLatin1(damage);
+}
+
+// A sound image in any codec and colour model, opened with more and more room, shows a picture
+// or says memory is short: never that its pixels could not be read. A damaged one, from a room
+// of a few MiB on, says they could not be read, and never shows a picture. Each row opens its
+// file at every room in one child process.
+void tst_CxImageDCM::tellsLackOfMemoryFromDamageInEveryCodec()
+{
+    QFETCH(ImageRecipe, recipe);
+    QFETCH(Syntax, syntax);
+    QFETCH(QString, damage);
+    if (LowMemoryChild::kSanitized)
+        QSKIP("the address sanitizer bounds each allocation, not the room");
+    const QString path = m_dir.filePath(QStringLiteral("codec-%1.dcm").arg(QString::fromLatin1(QTest::currentDataTag())));
+    const int side = recipe.columns;
+    QString problem;
+    if (damage.isEmpty())
+        problem = WriteImage(recipe, syntax, path);
+    else if (damage.startsWith(QLatin1String("pixel data cut short")))
+        problem = WriteTruncated(recipe, path);
+    else if (damage == QLatin1String("JPEG, a marker no decoder reads"))
+        problem = WriteDamaged(Damage::JpegTemAfterSoi, path, side, side);
+    else if (damage == QLatin1String("JPEG, a frame header of twice its rows"))
+        problem = WriteFrameSizeMismatch(path, 3, 0, side, side);
+    else if (damage == QLatin1String("RLE, 16 segments claimed"))
+        problem = WriteDamaged(Damage::RleSegmentCount, path, side, side);
+    else
+        problem = WriteDamaged(Damage::RleOffsetPastFragment, path, side, side);
+    QCOMPARE(problem, QString());
+    const QString warmUp = Write(SmallRecipe(ImagePreset::Cr), Syntax::JpegLossless, QStringLiteral("little-memory-warm-up"));
+
+    // From 64 KiB to 16 MiB, a fifth more each time, and ample room
+    const qulonglong kKiB = 1024;
+    QList<qulonglong> rooms;
+    for (qulonglong room = 64 * kKiB; room < 16384 * kKiB; room = room * 6 / 5)
+        rooms << room;
+    rooms << 65536 * kKiB;
+    QStringList list;
+    for (qulonglong room : rooms)
+        list << QString::number(room);
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kLoadFileVariable), path);
+    environment.insert(QString::fromLatin1(kWarmUpFileVariable), warmUp);
+    environment.insert(QString::fromLatin1(kRoomsVariable), list.join(QLatin1Char(',')));
+    QByteArray output;
+    const int code = LowMemoryChild::Run("load", 1, environment, 60000, &output);
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    const QMap<qulonglong, ChildLoad> loads = ChildLoads(output);
+    QVERIFY2(loads.size() == rooms.size(), output.constData());
+
+    const QString memory = QStringLiteral("Not enough memory to show this image");
+    const QString pixels = QStringLiteral("The pixel data could not be read");
+    // What each room gave, for the failure messages
+    QString seen;
+    for (qulonglong room : rooms) {
+        const ChildLoad load = loads.value(room);
+        seen += QStringLiteral(" %1 KiB: %2;").arg(room / kKiB).arg(load.result == 1 ? QStringLiteral("picture") : load.failure);
+    }
+    for (qulonglong room : rooms) {
+        const ChildLoad load = loads.value(room);
+        const bool picture = load.result == 1 && load.images == 1 && !load.lacked && load.failure.isEmpty();
+        const bool noRoom = load.result == 0 && load.images == 0 && load.lacked && load.failure == memory;
+        const bool damaged = load.result == 0 && load.images == 0 && !load.lacked && load.failure == pixels;
+        if (damage.isEmpty())
+            QVERIFY2(picture || noRoom, qPrintable(QStringLiteral("at %1 KiB:%2").arg(room / kKiB).arg(seen)));
+        else
+            QVERIFY2(room >= 1024 * kKiB ? damaged : damaged || noRoom, qPrintable(QStringLiteral("at %1 KiB:%2").arg(room / kKiB).arg(seen)));
+    }
+    // A sound file meets the shortage, and shows its picture with ample room
+    if (damage.isEmpty())
+        QVERIFY2(loads.first().lacked && loads.last().result == 1, qPrintable(seen));
+}
+
+// A frame step that found no memory says so, and the image keeps its frames; the next step, with
+// memory back, to a frame that does not decode, says that frame is damaged, not that memory is
+// short, and the first frame shows again. In a child process.
+void tst_CxImageDCM::tellsADamagedFrameAfterAFrameThatFoundNoMemory()
+{
+    if (LowMemoryChild::kSanitized)
+        QSKIP("the address sanitizer bounds each allocation, not the room");
+    const QString path = m_dir.filePath(QStringLiteral("frames-after-a-shortage.dcm"));
+    QCOMPARE(WriteFrameSizeMismatch(path, 3, 2, 1024, 1024), QString());
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kLoadFileVariable), path);
+    QByteArray output;
+    const int code = LowMemoryChild::Run("frames", 256 * 1024, environment, 30000, &output);
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
     const int at = output.indexOf("RESULT ");
     QVERIFY2(at >= 0, output.constData());
-    const QList<QByteArray> result = output.mid(at + 7, output.indexOf('\n', at) - at - 7).split(' ');
-    QVERIFY2(result.size() >= 3, output.constData());
-    const bool made = failure.isEmpty();
-    QCOMPARE(result[0].toInt(), made ? 1 : 0);
-    QCOMPARE(result[1].toInt(), made ? 1 : 0);
-    QCOMPARE(result[2].toInt() != 0, failure == QLatin1String("Not enough memory to show this image"));
-    QCOMPARE(QString::fromLatin1(result.mid(3).join(' ')), failure);
+    QCOMPARE(output.mid(at + 7, output.indexOf('\n', at) - at - 7), QByteArray("second 1 frames 3 third 0 0 first 0 1"));
+}
+
+void tst_CxImageDCM::framePictureKeepsItsFrameAfterSteps_data()
+{
+    QTest::addColumn<int>("shown"); // the frame shown after the first: -1 the next one by a step
+    QTest::newRow("a step to the next frame") << -1;
+    QTest::newRow("a jump past the next frame") << 2;
+}
+
+// The image of a frame read on its own moves on with the frame shown: a picture of an earlier
+// frame can't be rendered again from it, so it keeps its pixels where a pane gives back what it
+// can, and never shows another frame
+void tst_CxImageDCM::framePictureKeepsItsFrameAfterSteps()
+{
+    QFETCH(int, shown);
+    ImageRecipe recipe = Preset(ImagePreset::MultiFrameGrey);
+    recipe.columns = 64;
+    recipe.rows = 48;
+    recipe.frames = 3;
+    auto opened = Open(Write(recipe, Syntax::ExplicitLittle, QStringLiteral("frame-picture")));
+    QCOMPARE(opened->result, 1);
+    CxImageDCM& dicom = *opened->dicom;
+    CxImage& first = *opened->images.front();
+    const std::vector<Uint8> pixels = BitmapBytes(first);
+    CxImage other;
+    if (shown < 0)
+        dicom.GetMultiFrameNextImage(&other);
+    else
+        dicom.GetCxImageByPos(&other, shown);
+    QVERIFY(other.IsValid() && BitmapBytes(other) != pixels);
+    // As a pane gives back the pictures it can render again
+    first.Defer();
+    QVERIFY(BitmapBytes(first) == pixels);
 }
 
 ORVANE_LOW_MEMORY_TEST_MAIN(tst_CxImageDCM, QCoreApplication, LoadWithLittleMemory)

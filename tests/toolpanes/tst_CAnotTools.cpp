@@ -12,6 +12,7 @@
 // Orvane
 #include "app/COstrevanApp.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
 #include "toolpanes/CAnotTools.h"
 #include "toolpanes/CToolView.h"
@@ -22,11 +23,7 @@ using namespace Fixtures;
 
 namespace {
 
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
+using MouseInput::Click;
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "app/COstrevanApp.h"
 #include "res/resource.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
 #include "toolpanes/CEraseTools.h"
 #include "toolpanes/CToolView.h"
@@ -24,11 +25,7 @@ using namespace Fixtures;
 
 namespace {
 
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
+using MouseInput::Click;
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "res/resource.h"
 #include "study/CSeriesInfo.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
 #include "toolpanes/CLayout.h"
 #include "toolpanes/CLayoutCellButton.h"
@@ -29,11 +30,7 @@ using namespace Fixtures;
 
 namespace {
 
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
+using MouseInput::Click;
 
 void MoveOver(QWidget* widget, QPoint at)
 {

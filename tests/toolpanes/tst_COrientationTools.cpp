@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "study/CSeriesInfo.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
 #include "toolpanes/COrientationTools.h"
 #include "toolpanes/CToolView.h"
@@ -26,11 +27,7 @@ using namespace Fixtures;
 
 namespace {
 
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
+using MouseInput::Click;
 
 ImageRecipe Asymmetric()
 {

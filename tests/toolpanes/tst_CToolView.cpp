@@ -27,7 +27,9 @@
 #include "study/CSeriesInfo.h"
 #include "study/CStudyList.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/app/FrameUnderTest.h"
+#include "tests/platform/XDisplayRow.h"
 #include "tests/viewer/OnScreen.h"
 #include "tests/viewer/ShownStudy.h"
 #include "toolpanes/CToolView.h"
@@ -43,6 +45,8 @@ using namespace Fixtures;
 Q_DECLARE_METATYPE(Fixtures::ImagePreset)
 
 namespace {
+
+using MouseInput::Click;
 
 const QStringList kTooltips = {"Reset", "Magnify", "Zoom", "Pan", "Invert", "Orientation Tools", "Probe",
                                "Window Width/Level", "Linear Measurement", "Line Angle", "Line/Text", "Ellipse",
@@ -71,13 +75,6 @@ QString State()
 }
 const QString kDefault = QStringLiteral("wl=1 zoom=0 mag=0 pan=0 erase=0 probe=0 shape=0 active=1");
 
-// A click as the user makes it: press and release over the button, then the posted command
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
-
 // The buttons that show checked, each both flagged and painted pressed
 QList<int> Checked(const CToolView& bar)
 {
@@ -99,20 +96,7 @@ bool ShowsOnScreen(CImageButton& button, const CxImage* picture)
         == picture->GetQImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Runs xdotool on the display of this process with `args`; its output in `out`. Bounded.
-bool XDoTool(const QStringList& args, QByteArray* out = nullptr)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), args);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished(1000);
-        return false;
-    }
-    if (out)
-        *out = tool.readAllStandardOutput().trimmed();
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
+using XDisplayRow::XDoTool;
 
 // A real click of the X server's pointer on the middle of `w`
 bool ClickOnScreen(const QWidget* w)
@@ -626,8 +610,7 @@ private slots:
         QFETCH(QString, focusNew);
         QFETCH(QString, how);
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            RunOnAnXDisplay(focusNew);
-            return;
+            RUN_ROW_ON_AN_X_DISPLAY("tst_CToolView", focusNew, 90000);
         }
         ShownStudy shown(m_dir.path());
         CSeriesInfo* series = shown.Study().AddSeries("CT");
@@ -740,99 +723,6 @@ private slots:
     }
 
 private:
-    // Starts Xvfb and, unless `focusNew` is empty, openbox with that focusNew setting, and runs
-    // this test's current row in a child process on that display. Every wait is bounded.
-    void RunOnAnXDisplay(const QString& focusNew)
-    {
-        QStringList needed = {QStringLiteral("Xvfb"), QStringLiteral("xdotool")};
-        if (!focusNew.isEmpty())
-            needed << QStringLiteral("openbox");
-        QStringList missing;
-        for (const QString& program : needed)
-            if (QStandardPaths::findExecutable(program).isEmpty())
-                missing << program;
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(missing.join(QStringLiteral(", ")) + QStringLiteral(" missing")));
-
-        QProcess server;
-        QProcess manager;
-        const auto stop = qScopeGuard([&] {
-            // Ended as asked, so that Xvfb takes its display's lock and socket with it
-            for (QProcess* process : {&manager, &server}) {
-                process->terminate();
-                if (!process->waitForFinished(5000)) {
-                    process->kill();
-                    process->waitForFinished(5000);
-                }
-            }
-        });
-        // A display of its own: Xvfb writes the number it took
-        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                              QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(server.waitForStarted(10000));
-        QDeadlineTimer deadline(10000);
-        while (!server.canReadLine() && !deadline.hasExpired())
-            server.waitForReadyRead(int(deadline.remainingTime()));
-        QVERIFY2(server.canReadLine(), "Xvfb gave no display");
-        const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-
-        QTemporaryDir config;
-        if (!focusNew.isEmpty()) {
-            QFile rc(config.filePath(QStringLiteral("rc.xml")));
-            QVERIFY(rc.open(QIODevice::WriteOnly));
-            rc.write(QStringLiteral("<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><focus><focusNew>%1"
-                                    "</focusNew></focus></openbox_config>\n")
-                         .arg(focusNew)
-                         .toUtf8());
-            rc.close();
-            manager.setProcessEnvironment(environment);
-            manager.setProcessChannelMode(QProcess::MergedChannels);
-            manager.start(QStringLiteral("openbox"), {QStringLiteral("--config-file"), rc.fileName()});
-            QVERIFY(manager.waitForStarted(10000));
-            // It manages the display once it answers for its desktops
-            QProcess probe;
-            probe.setProcessEnvironment(environment);
-            probe.setProcessChannelMode(QProcess::MergedChannels);
-            QDeadlineTimer managed(30000);
-            bool running = false;
-            QByteArray said;
-            while (!running && !managed.hasExpired()) {
-                probe.start(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")});
-                running = probe.waitForFinished(5000) && probe.exitCode() == 0;
-                said = probe.readAll();
-                if (!running)
-                    QThread::msleep(50);
-            }
-            QVERIFY2(running, qPrintable(QStringLiteral("openbox does not manage %1 (state %2): %3 / %4")
-                                             .arg(display)
-                                             .arg(int(manager.state()))
-                                             .arg(QString::fromLocal8Bit(manager.readAll()), QString::fromLocal8Bit(said))));
-        }
-
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
-                                                 QString::fromLatin1(QTest::currentDataTag()))});
-        QVERIFY(child.waitForStarted(10000));
-        const bool ended = child.waitForFinished(90000);
-        if (!ended)
-            child.kill();
-        const QByteArray output = child.readAll();
-        // The row ran there and passed (not skipped)
-        const QByteArray passed = QByteArray("PASS   : tst_CToolView::") + QTest::currentTestFunction() + '('
-            + QTest::currentDataTag() + ')';
-        if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !output.contains(passed)) {
-            std::fputs(output.constData(), stderr); // its report, whole
-            QFAIL(ended ? "the row failed on the X display (its report above)" : "the row did not end within 90 s");
-        }
-    }
-
     std::unique_ptr<DicomCodecs> m_codecs;
     QTemporaryDir m_dir;
 };

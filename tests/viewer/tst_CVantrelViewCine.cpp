@@ -21,6 +21,7 @@
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
 #include "study/LoadFailure.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/platform/RefusedThreadStarts.h"
 #include "tests/viewer/ShownStudy.h"
 #include "tools/fixtures/DamagedFixtures.h"
@@ -35,6 +36,8 @@
 #include <utility>
 
 namespace {
+
+using namespace MouseInput;
 
 Fixtures::ImageRecipe MultiFrame(int frames, int rate = 50)
 {
@@ -130,31 +133,6 @@ CineNewControls* BarOf(CVantrelView* view)
     bar->m_bShown = 1;
     bar->show();
     return bar;
-}
-
-// A click on a button whose command is posted, and the command
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
-
-// Mouse events as the window system delivers them: a press, moves and the release
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-void Drag(QWidget* w, QPoint from, QPoint to)
-{
-    Send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    Send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    Send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-void ClickAt(QWidget* w, QPoint at)
-{
-    Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 // Why the bar's rate label does not read `rate` whole; empty when it does. The text, measured
@@ -848,7 +826,7 @@ void tst_CVantrelViewCine::seriesLoopShowsTheViewsWindowAndKeepsIt()
     CVantrelDoc* doc = view->GetDocument();
     QCOMPARE(view->m_fWindowLevelFactor, 1.0f);
     const QPoint at = view->rect().center();
-    Drag(view, at, at + QPoint(600, 30));
+    Drag(view, {at, at + QPoint(600, 30)});
     QCOMPARE(doc->m_fWindowWidth, 1000.0f);
     QCOMPARE(doc->m_fWindowCenter, 70.0f);
     const RenderWindow window = ToRenderWindow(1000.0, 70.0);

@@ -22,6 +22,7 @@
 #include "study/CSeriesInfo.h"
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/viewer/OnScreen.h"
 #include "tests/viewer/ShownStudy.h"
 #include "state/ToolState.h"
@@ -38,6 +39,8 @@
 using namespace Fixtures;
 
 namespace {
+
+using namespace MouseInput;
 
 // 7 x 4 pixels of a ramp over x and y: no two of its turns and flips look alike
 ImageRecipe Asymmetric()
@@ -109,33 +112,7 @@ QImage FileAt(const QString& path, int width, int centre, int frame = 0)
     return windowed ? windowed->GetQImage() : QImage();
 }
 
-// Mouse input as the view receives it
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-void ClickAt(QWidget* w, QPoint at)
-{
-    Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
-
-void Drag(QWidget* w, QPoint from, QPoint to)
-{
-    Send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    Send(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    Send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    Send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
 // A click on a button of the tool bar or a panel, and what it posted
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
 
 // The orientation panel's clockwise turn, clicked as the user does
 void TurnClockwise(ShownStudy& shown)

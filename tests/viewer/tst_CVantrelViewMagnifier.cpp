@@ -19,6 +19,7 @@
 #include "app/COstrevanApp.h"
 #include "study/CSeriesInfo.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/viewer/OnScreen.h"
 #include "tests/viewer/ShownStudy.h"
 #include "state/ToolState.h"
@@ -168,12 +169,7 @@ void tst_CVantrelViewMagnifier::existingOverlayIsLaidOverANewView()
 
 namespace {
 
-// Mouse input as the window system delivers it to the view
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
+using namespace MouseInput;
 
 // Bright pixels along row `y` (or column `x` when `column`) of `picture`
 int BrightRun(const QImage& picture, int at, bool column)

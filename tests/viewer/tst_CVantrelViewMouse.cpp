@@ -27,6 +27,7 @@
 #include "study/CImageInfo.h"
 #include "study/CSeriesInfo.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/annotation/ShapeTestCanvas.h"
 #include "tests/viewer/OnScreen.h"
 #include "tests/viewer/ScaleTicks.h"
@@ -43,39 +44,9 @@ using namespace Fixtures;
 
 namespace {
 
-// Mouse events as the window system delivers them: the button that changed and the buttons held
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-void Press(QWidget* w, QPoint p)
-{
-    Send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-}
-void Move(QWidget* w, QPoint p, Qt::MouseButtons held = Qt::LeftButton)
-{
-    Send(w, QEvent::MouseMove, p, Qt::NoButton, held);
-}
-void Release(QWidget* w, QPoint p)
-{
-    Send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-// A press, moves through the points, and the release at the last one
-void Drag(QWidget* w, const QList<QPoint>& points)
-{
-    Press(w, points.front());
-    for (qsizetype i = 1; i < points.size(); ++i)
-        Move(w, points[i]);
-    Release(w, points.back());
-}
+using namespace MouseInput;
 
 // A click on a tool-bar button, and its posted command
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
 
 void SelectTool(int shape)
 {

@@ -20,6 +20,7 @@
 #include "state/ToolState.h"
 #include "study/CSeriesInfo.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/annotation/ShapeTestCanvas.h"
 #include "tests/viewer/ShownStudy.h"
 #include "toolpanes/CAnotTools.h"
@@ -34,37 +35,9 @@ using namespace Fixtures;
 
 namespace {
 
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-void Press(QWidget* w, QPoint p)
-{
-    Send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-}
-void Release(QWidget* w, QPoint p)
-{
-    Send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-void ClickAt(QWidget* w, QPoint p)
-{
-    Press(w, p);
-    Release(w, p);
-}
-void Drag(QWidget* w, QPoint from, QPoint to)
-{
-    Press(w, from);
-    Send(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    Send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    Release(w, to);
-}
+using namespace MouseInput;
+
 // A click on a button of the tool bar or a panel, and what it posted
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
 
 // The orientation panel's buttons
 enum Operation { TurnLeft, TurnRight, FlipHorizontal, FlipVertical };

@@ -24,6 +24,7 @@
 #include "res/resource.h"
 #include "study/CSeriesInfo.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
 #include "toolpanes/CToolView.h"
 #include "state/ToolState.h"
@@ -36,30 +37,7 @@ using namespace Fixtures;
 
 namespace {
 
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-void Press(QWidget* w, QPoint p)
-{
-    Send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-}
-void Release(QWidget* w, QPoint p)
-{
-    Send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-void Drag(QWidget* w, QPoint from, QPoint to)
-{
-    Press(w, from);
-    Send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    Release(w, to);
-}
-void Click(QWidget* w, QPoint p)
-{
-    Press(w, p);
-    Release(w, p);
-}
+using namespace MouseInput;
 
 void SelectTool(int shape)
 {
@@ -278,7 +256,7 @@ void tst_CVantrelViewText::closingsMakeTheTextShape()
         Release(left, QPoint(70, 60));
         break;
     case Closing::OtherPane:
-        Click(right, At(right, 0.5, 0.5));
+        ClickAt(right, At(right, 0.5, 0.5));
         QVERIFY(right->m_bSelected && !left->m_bSelected);
         break;
     case Closing::ToolBarClick:
@@ -493,7 +471,7 @@ void tst_CVantrelViewText::typedTextKeepsItsFontWhenTheEntryCloses()
     QTest::keyClicks(edit, QStringLiteral("Note"));
     const QFont typed = edit->font();
     // The next text press ends the entry
-    Click(view, At(view, 0.5, 0.9));
+    ClickAt(view, At(view, 0.5, 0.9));
     QCOMPARE(shown.Grid()->m_arrShapes.size(), std::size_t(1));
     CShapeCollection* shape = shown.Grid()->m_arrShapes.front().get();
 

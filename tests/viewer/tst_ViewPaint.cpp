@@ -29,6 +29,7 @@
 #include "res/resource.h"
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
 #include "tests/viewer/ViewerTestStudy.h"
 #include "state/ToolState.h"
@@ -44,6 +45,8 @@
 using namespace Fixtures;
 
 namespace {
+
+using namespace MouseInput;
 
 const IShapeFontMetrics& Metrics()
 {
@@ -179,25 +182,6 @@ QImage Shown(CVantrelView& view)
         QVERIFY2(difference_.isEmpty(), qPrintable(QString(name) + QStringLiteral(": ") + difference_)); \
     } while (false)
 
-// Mouse events as the window system delivers them: the button that changed and the buttons held
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-void Press(QWidget* w, QPoint p)
-{
-    Send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-}
-void Move(QWidget* w, QPoint p)
-{
-    Send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-}
-void Release(QWidget* w, QPoint p)
-{
-    Send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
 void SelectTool(int shape)
 {
     ClearToolModes();
@@ -288,13 +272,6 @@ void DrawShapes(CVantrelView* view)
         Release(view, stroke.second.back());
     }
     SetDefaultToolState();
-}
-
-// A click on a button of the tool bar or a panel, and the command it posted
-void Click(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
 }
 
 // A button of the orientation panel (0 anticlockwise, 1 clockwise, 2 flip horizontal, 3 flip

@@ -24,13 +24,17 @@
 #include "tests/platform/LowMemoryChild.h"
 #include "tests/platform/RefusedThreadStarts.h"
 #include "tests/viewer/GridUnderTest.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
 #include "tests/viewer/ViewerTestStudy.h"
 #include "state/ToolState.h"
+#include "toolpanes/CDragListCtrl.h"
+#include "toolpanes/CThumbNailLeft.h"
 #include "toolpanes/CToolView.h"
 #include "viewer/CMyFrameWnd.h"
 #include "viewer/CVantrelDoc.h"
 #include "viewer/CVantrelView.h"
+#include "viewer/DicomImageAccess.h"
 #include "viewer/ViewOverlay.h"
 
 using namespace Fixtures;
@@ -366,21 +370,11 @@ int StepFramesWithLittleMemory()
 
 // --- A zoom drag over a 4 x 4 image layout of large images, with little memory
 
-// Mouse events as the window system delivers them: the button that changed and the buttons held
-void SendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
 // A zoom drag up from the middle of `pane`, as a user zooms in
 void ZoomDrag(CVantrelView* pane)
 {
     const QPoint middle = pane->rect().center();
-    SendMouse(pane, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
-    for (int step = 1; step <= 4; ++step)
-        SendMouse(pane, QEvent::MouseMove, middle - QPoint(0, 12 * step), Qt::NoButton, Qt::LeftButton);
-    SendMouse(pane, QEvent::MouseButtonRelease, middle - QPoint(0, 48), Qt::LeftButton, Qt::NoButton);
+    MouseInput::Drag(pane, {middle, middle - QPoint(0, 12), middle - QPoint(0, 24), middle - QPoint(0, 36), middle - QPoint(0, 48)});
 }
 
 int ShortPanes(const std::vector<CVantrelView*>& panes)
@@ -463,8 +457,7 @@ int ZoomWithLittleMemory()
     LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes) && AllRested(panes); }, 20000), QStringLiteral("not every picture shown and rested"));
 
     // The zoom tool
-    QTest::mouseClick(&shown.ToolBar()->m_btnZoom, Qt::LeftButton);
-    QCoreApplication::processEvents();
+    MouseInput::Click(&shown.ToolBar()->m_btnZoom);
     LOW_MEMORY_CHECK(g_bZoomMode, QStringLiteral("the zoom tool is not on"));
     const float fitted = panes.front()->m_fZoom;
 
@@ -494,8 +487,7 @@ int ZoomWithLittleMemory()
     LOW_MEMORY_CHECK(shortAfterZoom > 0, QStringLiteral("every picture found room, or pane %1 drew besides its texts").arg(-shortAfterZoom - 1));
     if (mode == "drawn") {
         // So also once Reset rendered every picture again at once
-        QTest::mouseClick(&shown.ToolBar()->m_btnReset, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        MouseInput::Click(&shown.ToolBar()->m_btnReset);
         const int shortAfterReset = paintEachPane(true);
         LOW_MEMORY_CHECK(shortAfterReset > 0, QStringLiteral("every picture found room at Reset, or pane %1 drew besides its texts").arg(-shortAfterReset - 1));
         return 0;
@@ -518,36 +510,27 @@ int ZoomWithLittleMemory()
         held.Free();
         QCoreApplication::processEvents();
         LOW_MEMORY_CHECK(ShortPanes(panes) > 0, QStringLiteral("the pass found room"));
-        { QString which; for (std::size_t i = 0; i < panes.size(); ++i) which += panes[i]->IsShortOfMemory() ? QLatin1Char('M') : QLatin1Char('o');
-          std::printf("IDLE %s\n", qPrintable(which)); }
         for (const CVantrelView* pane : panes)
             LOW_MEMORY_CHECK(!pane->IsShortOfMemory() || pane->NoPictureText() == QLatin1String("Not enough memory to show this image"),
                              pane->NoPictureText());
         if (mode == "reset") {
-            QTest::mouseClick(&shown.ToolBar()->m_btnReset, Qt::LeftButton);
-            QCoreApplication::processEvents();
+            MouseInput::Click(&shown.ToolBar()->m_btnReset);
             LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after Reset").arg(ShortPanes(panes)));
         } else if (mode == "pan") {
             // The panes shown render their pictures again for the part a pan shows, and give
             // them back once they have rested: the others find that room
-            QTest::mouseClick(&shown.ToolBar()->m_btnPan, Qt::LeftButton);
-            QCoreApplication::processEvents();
+            MouseInput::Click(&shown.ToolBar()->m_btnPan);
             LOW_MEMORY_CHECK(g_bPanMode, QStringLiteral("the pan tool is not on"));
             const QPoint middle = panes.front()->rect().center();
             const int shortBefore = ShortPanes(panes);
-            SendMouse(panes.front(), QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
-            SendMouse(panes.front(), QEvent::MouseMove, middle + QPoint(20, 15), Qt::NoButton, Qt::LeftButton);
-            SendMouse(panes.front(), QEvent::MouseButtonRelease, middle + QPoint(20, 15), Qt::LeftButton, Qt::NoButton);
+            MouseInput::Drag(panes.front(), {middle, middle + QPoint(20, 15)});
             LOW_MEMORY_CHECK(paintEachPane(false) == shortBefore, QStringLiteral("the pan found no room for a picture shown"));
             LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a pan").arg(ShortPanes(panes)));
         } else if (mode == "window") {
-            QTest::mouseClick(&shown.ToolBar()->m_btnWindowLevel, Qt::LeftButton);
-            QCoreApplication::processEvents();
+            MouseInput::Click(&shown.ToolBar()->m_btnWindowLevel);
             LOW_MEMORY_CHECK(g_bWindowLevelMode, QStringLiteral("the window tool is not on"));
             const QPoint middle = panes.front()->rect().center();
-            SendMouse(panes.front(), QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
-            SendMouse(panes.front(), QEvent::MouseMove, middle + QPoint(30, 10), Qt::NoButton, Qt::LeftButton);
-            SendMouse(panes.front(), QEvent::MouseButtonRelease, middle + QPoint(30, 10), Qt::LeftButton, Qt::NoButton);
+            MouseInput::Drag(panes.front(), {middle, middle + QPoint(30, 10)});
             LOW_MEMORY_CHECK(panes.back()->GetDocument()->m_fWindowWidth != panes.back()->GetDocument()->m_fDefaultWindowWidth,
                              QStringLiteral("the window did not change"));
             LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a window drag").arg(ShortPanes(panes)));
@@ -558,9 +541,7 @@ int ZoomWithLittleMemory()
             part.Take(6);
             QTest::keyClick(grid->GetSelectedView(), Qt::Key_Down);
             LOW_MEMORY_CHECK(panes.front()->m_pImage == series->GetImageAt(16), QStringLiteral("not paged down"));
-            QString which;
-            for (std::size_t i = 0; i < panes.size(); ++i) which += panes[i]->IsShortOfMemory() ? QLatin1Char('M') : QLatin1Char('o');
-            std::printf("PAGED %d short before paint, %d after %s\n", ShortPanes(panes), paintEachPane(false), qPrintable(which));
+            paintEachPane(false);
             part.Free();
             LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a page down").arg(ShortPanes(panes)));
             QTest::keyClick(grid->GetSelectedView(), Qt::Key_Up);
@@ -584,6 +565,70 @@ int ZoomWithLittleMemory()
     return 0;
 }
 
+
+// --- A large image shown in place of a 4 x 4 image layout of large images, with little memory
+
+constexpr int kReplacingSide = 2048;
+
+QString ReplacingPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("replacing.dcm"));
+}
+
+// The child's case: sixteen large CR images of one series in a 4 x 4 image layout, every picture
+// shown and given back after its rest, and a second series of one larger image. With the room the
+// test gave (less than that image needs, more than it needs once the grid's images are gone), its
+// thumbnail is dropped on the grid (mode "drop") or double-clicked (mode "double-click"): the
+// image shows at once, in the first pane.
+int ReplaceWithLittleMemory()
+{
+    const DicomCodecs codecs;
+    ClearToolState();
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    const QByteArray mode = qgetenv(kModeVariable);
+    ShownStudy shown(folder);
+    CSeriesInfo* grid = shown.Study().AddSeries("CR");
+    for (int i = 0; i < 16; ++i)
+        shown.Study().AddRecord(grid, GridImagePath(folder, i, -1), QStringLiteral("1.2.826.0.1.83.%1").arg(i));
+    CSeriesInfo* replacing = shown.Study().AddSeries("CR");
+    shown.Study().AddRecord(replacing, ReplacingPath(folder), QStringLiteral("1.2.826.0.1.84"));
+    LOW_MEMORY_CHECK(shown.Show(2), QStringLiteral("the study is not shown"));
+    CThumbNailLeft* column = shown.Frame().Child()->GetThumbnailPane();
+    column->StartThumbnailThread();
+    LOW_MEMORY_CHECK(WaitFor([column] { return !column->m_bThreadRunning && !column->HasWorker(); }, 20000), QStringLiteral("no thumbnails"));
+    CDragListCtrl& list = column->m_wndThumbList;
+    LOW_MEMORY_CHECK(list.count() == 2 && QTest::qWaitForWindowExposed(&list), QStringLiteral("%1 thumbnails").arg(list.count()));
+    CMyFrameWnd* frame = shown.Grid();
+    frame->OnCommand(ID_FRAME_LAYOUT4X4);
+    const std::vector<CVantrelView*> panes = frame->GetPanes();
+    LOW_MEMORY_CHECK(panes.size() == 16, QStringLiteral("%1 panes").arg(panes.size()));
+    LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes) && AllRested(panes); }, 20000), QStringLiteral("not every picture shown and rested"));
+
+    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
+    QWidget* viewport = list.viewport();
+    const QPoint item = list.visualItemRect(list.item(1)).center();
+    if (mode == "drop") {
+        // Dragged past the drag distance, then over the third pane of the first row, and dropped
+        const QPoint over = viewport->mapFromGlobal(panes[2]->mapToGlobal(panes[2]->rect().center()));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, item);
+        QTest::mouseMove(viewport, item + QPoint(0, QApplication::startDragDistance() + 2));
+        QTest::mouseMove(viewport, over);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, over);
+    } else {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, item);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, item);
+    }
+    CVantrelView* first = panes.front();
+    LOW_MEMORY_CHECK(first->m_pImage == replacing->GetImageAt(0), QStringLiteral("the image is not loaded"));
+    // At once: not after a rest of the others, nor loaded again
+    LOW_MEMORY_CHECK(first->HasPicture() && first->NoPictureText().isEmpty() && !frame->HasLoadsWaiting(),
+                     QStringLiteral("the image says: %1").arg(first->NoPictureText()));
+    LOW_MEMORY_CHECK(DicomImageAccess::ImageSize(first->m_pDicomImage->m_pDicomImage).width() == kReplacingSide, QStringLiteral("another picture"));
+    const QImage middle = PaneMiddle(first);
+    LOW_MEMORY_CHECK(middle.pixel(0, 0) != middle.pixel(middle.width() - 1, middle.height() - 1), QStringLiteral("the picture is flat"));
+    std::printf("RESULT shown\n");
+    return 0;
+}
 } // namespace
 
 class tst_CMyFrameWndMemory : public QObject
@@ -600,6 +645,8 @@ private slots:
     void makesPicturesAgainThatAZoomFoundNoRoomFor_data();
     void makesPicturesAgainThatAZoomFoundNoRoomFor();
     void drawsNothingOverTheLineThatSaysWhy();
+    void showsALargeImageInPlaceOfTheGrid_data();
+    void showsALargeImageInPlaceOfTheGrid();
 
 private:
     // Runs the frame-step case in `mode`; its output holds `result`
@@ -794,6 +841,38 @@ void tst_CMyFrameWndMemory::drawsNothingOverTheLineThatSaysWhy()
     RunZoomCase(QStringLiteral("drawn"));
 }
 
+void tst_CMyFrameWndMemory::showsALargeImageInPlaceOfTheGrid_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("its thumbnail dropped on the grid") << QStringLiteral("drop");
+    QTest::newRow("its thumbnail double-clicked") << QStringLiteral("double-click");
+}
+
+// A large image shown in place of a 4 x 4 image layout of large images, with room for it only
+// once what the grid's panes held is given back: it shows at once. In a child process.
+void tst_CMyFrameWndMemory::showsALargeImageInPlaceOfTheGrid()
+{
+    QFETCH(QString, mode);
+    if (LowMemoryChild::kSanitized)
+        QSKIP("the address sanitizer maps the address space the room would bound");
+    const QString folder = m_dir.filePath(QStringLiteral("little-memory"));
+    WriteGridImages(folder);
+    if (!QFile::exists(ReplacingPath(folder))) {
+        ImageRecipe recipe = Preset(ImagePreset::Cr);
+        recipe.columns = kReplacingSide;
+        recipe.rows = kReplacingSide;
+        QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, ReplacingPath(folder)), QString());
+    }
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kFolderVariable), folder);
+    environment.insert(QString::fromLatin1(kModeVariable), mode);
+    QByteArray output;
+    // The image needs more than 16 MiB to be shown; the grid's panes hold more than that
+    const int code = LowMemoryChild::Run("replace", 12 * 1024 * 1024, environment, 60000, &output);
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    QVERIFY2(output.contains("RESULT shown"), output.constData());
+}
+
 void tst_CMyFrameWndMemory::RunZoomCase(const QString& mode)
 {
     const QString folder = m_dir.filePath(QStringLiteral("little-memory"));
@@ -808,7 +887,6 @@ void tst_CMyFrameWndMemory::RunZoomCase(const QString& mode)
     QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
     const int at = output.indexOf("RESULT ");
     QVERIFY2(at >= 0, output.constData());
-    for (const QByteArray& l : output.split('\n')) if (l.startsWith("IDLE") || l.startsWith("PAGED")) qInfo("%s", l.constData());
     qInfo("%d panes found no room after the zoom", output.mid(at + 7, output.indexOf('\n', at) - at - 7).toInt());
 }
 
@@ -830,6 +908,8 @@ int RunWithLittleMemory()
         return FillWithLittleMemory();
     if (name == "zoom")
         return ZoomWithLittleMemory();
+    if (name == "replace")
+        return ReplaceWithLittleMemory();
     return StepFramesWithLittleMemory();
 }
 

@@ -63,17 +63,6 @@ QImage PaneMiddle(CVantrelView* view)
     return shot.copy(shot.width() * 3 / 8, shot.height() * 3 / 8, shot.width() / 4, shot.height() / 4);
 }
 
-// Events handled until `done` holds or `ms` passed; whether it held
-template <typename Done>
-bool WaitFor(Done done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // Blocks of memory taken until none is left, of blocks down to `smallest` bytes
 class HeldRoom
 {
@@ -236,7 +225,7 @@ int FillWithLittleMemory()
     if (mode == "throw") {
         // A pass that throws for want of memory: no pane goes on saying that it is loading
         HeldAtNextPass held(grid.frame, true);
-        LOW_MEMORY_CHECK(WaitFor([&] { return held.Passes() > 0; }, 20000), QStringLiteral("no pass"));
+        LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return held.Passes() > 0; }, 20000), QStringLiteral("no pass"));
         held.Free();
         LOW_MEMORY_CHECK(!grid.frame->HasLoadsWaiting(), QStringLiteral("panes wait after the pass"));
         for (int i = 0; i < 16; ++i)
@@ -251,13 +240,13 @@ int FillWithLittleMemory()
     if (mode != "unrested") {
         // While a thumbnail run makes its pictures, the panes wait
         theApp.m_bThumbThreadRunning = 1;
-        WaitFor([] { return false; }, 2 * CMyFrameWnd::kLoadAgainMs);
+        QTest::qWait(2 * CMyFrameWnd::kLoadAgainMs);
         LOW_MEMORY_CHECK(grid.frame->HasLoadsWaiting(), QStringLiteral("panes were loaded during a thumbnail run"));
         theApp.m_bThumbThreadRunning = 0;
     }
     // None is loaded again before the panes shown have rested
     qint64 firstAgain = -1;
-    LOW_MEMORY_CHECK(WaitFor([&] {
+    LOW_MEMORY_CHECK(QTest::qWaitFor([&] {
                          for (int i = 0; i < 16 && firstAgain < 0; ++i)
                              if (waited[std::size_t(i)] && panes[std::size_t(i)]->HasPicture())
                                  firstAgain = sinceFill.elapsed();
@@ -354,7 +343,7 @@ int StepFramesWithLittleMemory()
         // Memory comes back before the pane's rest has passed: the frame it shows is made again
         const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
         LOW_MEMORY_CHECK(setrlimit(RLIMIT_AS, &unlimited) == 0, QStringLiteral("the limit stays"));
-        LOW_MEMORY_CHECK(WaitFor([&] { return view->HasPicture() && view->NoPictureText().isEmpty(); }, 10000), view->NoPictureText());
+        LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return view->HasPicture() && view->NoPictureText().isEmpty(); }, 10000), view->NoPictureText());
         LOW_MEMORY_CHECK(view->m_pImage == image && view->m_nCurrentFrame == 1, QStringLiteral("frame %1").arg(view->m_nCurrentFrame + 1));
         CxImageDCM reference;
         QList<CxImage*> first;
@@ -454,7 +443,7 @@ int ZoomWithLittleMemory()
         line->SetImageKey(pane->GetImageKey());
         grid->m_arrShapes.push_back(std::move(line));
     }
-    LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes) && AllRested(panes); }, 20000), QStringLiteral("not every picture shown and rested"));
+    LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes) && AllRested(panes); }, 20000), QStringLiteral("not every picture shown and rested"));
 
     // The zoom tool
     MouseInput::Click(&shown.ToolBar()->m_btnZoom);
@@ -495,7 +484,7 @@ int ZoomWithLittleMemory()
     if (mode == "rest") {
         // Meanwhile each says that it is loading: none gives up while others are made again
         int gaveUp = -1;
-        LOW_MEMORY_CHECK(WaitFor([&] {
+        LOW_MEMORY_CHECK(QTest::qWaitFor([&] {
                              for (std::size_t i = 0; i < panes.size() && gaveUp < 0; ++i)
                                  if (panes[i]->IsShortOfMemory() && !panes[i]->m_bLoadWaiting)
                                      gaveUp = int(i);
@@ -506,7 +495,7 @@ int ZoomWithLittleMemory()
     } else {
         // A pass that finds all the room held by something else: the panes say that memory is short
         HeldAtNextPass held(grid, false);
-        LOW_MEMORY_CHECK(WaitFor([&] { return held.Passes() > 0 && !grid->HasLoadsWaiting(); }, 20000), QStringLiteral("no pass"));
+        LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return held.Passes() > 0 && !grid->HasLoadsWaiting(); }, 20000), QStringLiteral("no pass"));
         held.Free();
         QCoreApplication::processEvents();
         LOW_MEMORY_CHECK(ShortPanes(panes) > 0, QStringLiteral("the pass found room"));
@@ -515,7 +504,7 @@ int ZoomWithLittleMemory()
                              pane->NoPictureText());
         if (mode == "reset") {
             MouseInput::Click(&shown.ToolBar()->m_btnReset);
-            LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after Reset").arg(ShortPanes(panes)));
+            LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after Reset").arg(ShortPanes(panes)));
         } else if (mode == "pan") {
             // The panes shown render their pictures again for the part a pan shows, and give
             // them back once they have rested: the others find that room
@@ -525,7 +514,7 @@ int ZoomWithLittleMemory()
             const int shortBefore = ShortPanes(panes);
             MouseInput::Drag(panes.front(), {middle, middle + QPoint(20, 15)});
             LOW_MEMORY_CHECK(paintEachPane(false) == shortBefore, QStringLiteral("the pan found no room for a picture shown"));
-            LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a pan").arg(ShortPanes(panes)));
+            LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a pan").arg(ShortPanes(panes)));
         } else if (mode == "window") {
             MouseInput::Click(&shown.ToolBar()->m_btnWindowLevel);
             LOW_MEMORY_CHECK(g_bWindowLevelMode, QStringLiteral("the window tool is not on"));
@@ -533,7 +522,7 @@ int ZoomWithLittleMemory()
             MouseInput::Drag(panes.front(), {middle, middle + QPoint(30, 10)});
             LOW_MEMORY_CHECK(panes.back()->GetDocument()->m_fWindowWidth != panes.back()->GetDocument()->m_fDefaultWindowWidth,
                              QStringLiteral("the window did not change"));
-            LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a window drag").arg(ShortPanes(panes)));
+            LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a window drag").arg(ShortPanes(panes)));
         } else {
             // A page down while something else holds part of the room: panes that waited for
             // memory find none for their new images either
@@ -543,10 +532,10 @@ int ZoomWithLittleMemory()
             LOW_MEMORY_CHECK(panes.front()->m_pImage == series->GetImageAt(16), QStringLiteral("not paged down"));
             paintEachPane(false);
             part.Free();
-            LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a page down").arg(ShortPanes(panes)));
+            LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a page down").arg(ShortPanes(panes)));
             QTest::keyClick(grid->GetSelectedView(), Qt::Key_Up);
             LOW_MEMORY_CHECK(panes.front()->m_pImage == series->GetImageAt(0), QStringLiteral("not paged up"));
-            LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a page up").arg(ShortPanes(panes)));
+            LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a page up").arg(ShortPanes(panes)));
         }
     }
     // Each shows its picture at the grid's zoom (to the pixel a reduced rendering may round
@@ -595,14 +584,14 @@ int ReplaceWithLittleMemory()
     LOW_MEMORY_CHECK(shown.Show(2), QStringLiteral("the study is not shown"));
     CThumbNailLeft* column = shown.Frame().Child()->GetThumbnailPane();
     column->StartThumbnailThread();
-    LOW_MEMORY_CHECK(WaitFor([column] { return !column->m_bThreadRunning && !column->HasWorker(); }, 20000), QStringLiteral("no thumbnails"));
+    LOW_MEMORY_CHECK(QTest::qWaitFor([column] { return !column->m_bThreadRunning && !column->HasWorker(); }, 20000), QStringLiteral("no thumbnails"));
     CDragListCtrl& list = column->m_wndThumbList;
     LOW_MEMORY_CHECK(list.count() == 2 && QTest::qWaitForWindowExposed(&list), QStringLiteral("%1 thumbnails").arg(list.count()));
     CMyFrameWnd* frame = shown.Grid();
     frame->OnCommand(ID_FRAME_LAYOUT4X4);
     const std::vector<CVantrelView*> panes = frame->GetPanes();
     LOW_MEMORY_CHECK(panes.size() == 16, QStringLiteral("%1 panes").arg(panes.size()));
-    LOW_MEMORY_CHECK(WaitFor([&] { return AllShown(panes) && AllRested(panes); }, 20000), QStringLiteral("not every picture shown and rested"));
+    LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes) && AllRested(panes); }, 20000), QStringLiteral("not every picture shown and rested"));
 
     LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
     QWidget* viewport = list.viewport();

@@ -4,8 +4,8 @@
 // (one series per pane) or image layout (consecutive images of one series). It owns the one
 // array of the annotation shapes of every image, which survives every rebuild. The source is
 // split: CMyFrameWnd.cpp (life cycle, commands, pane walks), CMyFrameWndLayout.cpp (the single
-// view, the two grid rebuilds, loading a series, and the panes of a fill whose pictures found
-// no memory, loaded again once the others have rested).
+// view, the two grid rebuilds, loading a series), CMyFrameWndMemory.cpp (the panes whose pictures
+// found no memory, made again once the others have rested or memory may be back).
 
 // Qt
 #include <QBasicTimer>
@@ -126,17 +126,27 @@ public:
     /// Places the single view or the splitter over the whole frame.
     void RecalcLayout();
 
-    /// Milliseconds after a fill before the panes whose pictures found no memory are loaded
-    /// again: the panes shown have been still long enough to give their full pixels back.
+    /// Milliseconds after a picture found no memory before it is made again: the panes shown
+    /// have been still long enough to give their full pixels back.
     static constexpr int kLoadAgainMs = 1250;
-    /// Whether panes of the last fill wait to be loaded again.
-    bool HasLoadsWaiting() const { return !m_waitingLoads.empty(); }
-    /// Loads the panes waiting since the last fill again, one after another, once the panes
-    /// shown gave their full pixels back (CMyFrameWndLayout.cpp). When one finds no memory
-    /// after others of this pass were loaded, it and the rest wait for the next rest; one that
-    /// finds none in a pass that loaded nothing says so. A pane showing another image by now
-    /// waits no more. While a thumbnail run makes its pictures, the panes wait for its end.
+    /// Whether panes wait to be made again after the rest (they say that they are loading).
+    bool HasLoadsWaiting() const;
+    /// Makes the pictures of the panes waiting for memory again, one pane after another, once
+    /// the panes shown gave their full pixels back (CMyFrameWndMemory.cpp). When one finds no
+    /// memory after others of this pass were made, it and the rest wait for the next rest; one
+    /// that finds none in a pass that made nothing says so, and waits until memory may be back
+    /// (MemoryMayBeBack). A pane showing another image by now waits no more. While a thumbnail
+    /// run makes its pictures, or a button is held over a pane, the panes wait for its end.
     void LoadWaitingPanes();
+    /// A paint found `view`'s picture missing for want of memory (a load, a frame step, a
+    /// rendering, a picture given back that could not come back): unless it waits already, it
+    /// says that it is loading and is made again after the rest.
+    void PaneShortOfMemory(CVantrelView* view);
+    /// Memory may be back: a pane gave its full pixels back (after a rest that follows any
+    /// change of its picture: a zoom, pan, window, Reset, page or new load). The panes whose
+    /// pictures found no memory are made again after the rest. Nothing while the pictures are
+    /// being made again.
+    void MemoryMayBeBack();
 
     CFrameSplitterWnd* m_pSplitter = nullptr; ///< the grid, owned; a fresh one at every rebuild
     int m_nCols = -1;           ///< grid columns recorded; 0 after DisplaySingleFrame
@@ -187,8 +197,11 @@ private:
         const CImageInfo* pImage = nullptr;
         const CxImageDCM* pDicom = nullptr;
     };
-    std::vector<WaitingLoad> m_waitingLoads;
+    // Whether `load`'s pane still shows what it showed then, without its picture for want of memory
+    static bool StillShort(const WaitingLoad& load);
+    std::vector<WaitingLoad> m_waitingLoads; // waiting for the rest, or for memory to be back
     QBasicTimer m_loadAgainTimer;
+    bool m_bMakingAgain = false;             // a pass makes pictures again
 
     QPointer<CVantrelView> m_pSingleView;
     QPointer<CVantrelView> m_pActiveView;

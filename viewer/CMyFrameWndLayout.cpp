@@ -4,7 +4,6 @@
 #include "viewer/CMyFrameWnd.h"
 
 // Qt
-#include <QTimerEvent>
 
 // Orvane
 #include "state/CAppState.h"
@@ -198,6 +197,8 @@ void CMyFrameWnd::FillPanes(const std::vector<CVantrelView*>& order, const std::
     QStringList paths;
     for (CVantrelView* view : loading)
         paths << view->m_pImage->m_strFilePath;
+    // What the panes replaced held is back with the system before the new pictures are made
+    GiveBackFreedMemory();
     std::vector<std::unique_ptr<CVantrelView::DecodedImage>> decoded = CVantrelView::DecodeImages(paths, FALSE);
     std::size_t next = 0;
     for (CVantrelView* view : order) {
@@ -217,81 +218,6 @@ void CMyFrameWnd::FillPanes(const std::vector<CVantrelView*>& order, const std::
         }
     }
     WaitForMemory(loading);
-}
-
-void CMyFrameWnd::WaitForMemory(const std::vector<CVantrelView*>& panes)
-{
-    m_waitingLoads.clear();
-    m_loadAgainTimer.stop();
-    for (CVantrelView* view : panes) {
-        if (!view || !view->m_pImage || view->HasPicture() || !view->m_pDicomImage || !view->m_pDicomImage->LackedMemory())
-            continue;
-        view->m_bLoadWaiting = true;
-        view->Invalidate(TRUE);
-        m_waitingLoads.push_back(WaitingLoad{view, view->m_pImage, view->m_pDicomImage.get()});
-    }
-    if (!m_waitingLoads.empty())
-        m_loadAgainTimer.start(kLoadAgainMs, this);
-}
-
-void CMyFrameWnd::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_loadAgainTimer.timerId())
-        LoadWaitingPanes();
-    else
-        QWidget::timerEvent(event);
-}
-
-void CMyFrameWnd::LoadWaitingPanes()
-{
-    std::vector<WaitingLoad> waiting;
-    try {
-        m_loadAgainTimer.stop();
-        // Thumbnails being made take memory too
-        if (theApp.m_bThumbThreadRunning) {
-            m_loadAgainTimer.start(kLoadAgainMs, this);
-            return;
-        }
-        // The panes shown keep only the part they show, and what they freed goes back
-        std::vector<CVantrelView*> views = GetPanes();
-        if (m_pSingleView)
-            views.push_back(m_pSingleView);
-        for (CVantrelView* view : views)
-            view->GiveBackFullPictures();
-        GiveBackFreedMemory();
-
-        waiting.swap(m_waitingLoads);
-        bool loaded = false;
-        for (std::size_t i = 0; i < waiting.size(); ++i) {
-            CVantrelView* view = waiting[i].pView.data();
-            if (!view || !view->m_bLoadWaiting || view->m_pImage != waiting[i].pImage
-                || view->m_pDicomImage.get() != waiting[i].pDicom)
-                continue; // the pane went, or shows another image now
-            std::unique_ptr<CVantrelView::DecodedImage> decoded = CVantrelView::DecodeImage(view->m_pImage->m_strFilePath, FALSE);
-            const bool noMemory = !decoded->nLoaded && decoded->pDicom && decoded->pDicom->LackedMemory();
-            if (noMemory && loaded) {
-                // The panes loaded in this pass hold their full pixels until they have rested
-                m_waitingLoads.assign(waiting.begin() + std::ptrdiff_t(i), waiting.end());
-                m_loadAgainTimer.start(kLoadAgainMs, this);
-                return;
-            }
-            loaded = loaded || decoded->nLoaded != 0;
-            view->AttachDecodedImage(std::move(decoded));
-            view->InitialiseImageData(TRUE);
-            ShowSeriesWindow(view);
-            view->OnRefitView(0, 0);
-            view->DrawImageInfoOverlay();
-            view->Invalidate(TRUE);
-        }
-    } catch (...) {
-        ReportSystemError(GetLastError(), "CMyFrameWnd::LoadWaitingPanes");
-        // None goes on saying it is loading: each says why it shows no picture
-        for (const WaitingLoad& load : waiting)
-            if (CVantrelView* view = load.pView.data()) {
-                view->m_bLoadWaiting = false;
-                view->Invalidate(TRUE);
-            }
-    }
 }
 
 void CMyFrameWnd::RebuildSplitterForImageLayout()
@@ -406,8 +332,15 @@ void CMyFrameWnd::LoadSeriesIntoViews(const QString& key)
         CSeriesInfo* series = records.pSeries;
         if (!view || series->GetImageCount() == 0)
             return;
-        // The panes' images decoded side by side, attached in pane order
+        // What the panes showed goes before the series' pictures are made: a large image finds
+        // the room they held
         const std::vector<CVantrelView*> panes = GetPanes();
+        m_waitingLoads.clear();
+        m_loadAgainTimer.stop();
+        for (CVantrelView* pane : panes)
+            pane->ReleaseImage();
+        GiveBackFreedMemory();
+        // The panes' images decoded side by side, attached in pane order
         QStringList paths;
         for (std::size_t p = 0; p < panes.size(); ++p)
             if (CImageInfo* image = series->GetImageAt(int(p)))

@@ -19,6 +19,7 @@
 #include "viewer/CImageWnd.h"
 #include "viewer/CMyFrameWnd.h"
 #include "viewer/CVantrelDoc.h"
+#include "viewer/DicomImageAccess.h"
 #include "viewer/ViewGeometry.h"
 
 namespace {
@@ -229,7 +230,11 @@ QSize CVantrelView::DisplayedSize() const
 {
     if (!m_pDisplayImage)
         return QSize(0, 0);
-    return QSize(int(m_pDisplayImage->GetWidth()), int(m_pDisplayImage->GetHeight()));
+    if (m_pDisplayImage->IsValid() || !m_pDicomImage)
+        return QSize(int(m_pDisplayImage->GetWidth()), int(m_pDisplayImage->GetHeight()));
+    // A rendering that found no room keeps the size its image renders at: the pane keeps its
+    // zoom, and a zoom or pan goes on until the picture is made again
+    return Orientation::DisplayedSize(GetOrientation(), DicomImageAccess::ImageSize(m_pDicomImage->m_pDicomImage));
 }
 
 void CVantrelView::ApplyViewTransforms()

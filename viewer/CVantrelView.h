@@ -195,9 +195,21 @@ public:
     bool HasPicture() const;
     /// Why the view's image shows no picture, as the one line the pane shows in its centre;
     /// empty when it shows one or the pane is empty. A picture that found no memory, also one
-    /// given back that could not be rendered again, says so; one waiting to be loaded again
-    /// says that it is loading.
+    /// given back that could not be rendered again and a frame step's, says so; one waiting to
+    /// be made again says that it is loading.
     QString NoPictureText() const;
+    /// The view's image shows no picture for want of memory: the pane says that memory is
+    /// short, or that it is loading while it waits to be made again.
+    bool IsShortOfMemory() const;
+    /// Makes the picture that found no memory again: a load that found none is loaded again
+    /// and shown as a load shows it; an image that is open renders the frame shown again at the
+    /// document's window, in the view's orientation, at its zoom and pan. True when the pane
+    /// shows its picture now; otherwise it says why not. Clears m_bLoadWaiting.
+    bool MakePictureAgain();
+    /// Frees what the pane holds of the image it shows (the DICOM object with its reduced
+    /// image, the document's and the displayed bitmaps, the working copy, what its paints
+    /// kept), before another image is made for it; its records stay.
+    void ReleaseImage();
 
     // --- Drawing pipeline and overlay (CVantrelViewPaint.cpp) ------------------------------
 
@@ -497,8 +509,8 @@ public:
     CStudyInfo* m_pStudy = nullptr;
     CSeriesInfo* m_pSeries = nullptr;
     CImageInfo* m_pImage = nullptr;        ///< null marks an empty pane
-    /// The image found no memory in a fill and is loaded again after a rest (CMyFrameWnd); the
-    /// pane says meanwhile that it is loading. Any other load or a blank pane clears it.
+    /// The picture found no memory and is made again after a rest (CMyFrameWnd); the pane says
+    /// meanwhile that it is loading. Any other load or a blank pane clears it.
     bool m_bLoadWaiting = false;
     UINT m_nPressFlags = 0;                ///< key flags of the last press
     QPoint m_ptPress;                      ///< client position of the last press
@@ -604,6 +616,10 @@ private:
     void ClearCineMark();
     void SettleAfterCine();
     void PaintEmptyPane(QPainter& dc, bool withLoadingText);
+    // The view's image has no picture to show, or its displayed bitmap could not be rendered again
+    bool PictureMissing() const;
+    // Frees the part of the picture and the pane a paint kept
+    void ReleasePaintCache();
     QSize DisplayedSize() const;
     QSize FullDisplayedSize() const;
     // Reset of a pane whose loop plays: state, zoom and pan, and the frame shown unturned

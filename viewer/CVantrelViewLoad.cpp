@@ -26,6 +26,7 @@
 #include "study/CxImageDCM.h"
 #include "study/LoadFailure.h"
 #include "state/ToolState.h"
+#include "viewer/CMyFrameWnd.h"
 #include "viewer/CVantrelDoc.h"
 #include "viewer/DicomImageAccess.h"
 #include "viewer/RenderWindow.h"
@@ -88,8 +89,30 @@ void CVantrelView::LoadImageIntoViewPort(BOOL bAtLastFrame)
     try {
         if (!m_pImage)
             return;
+        // What the pane showed goes before the new picture is made, not after
+        ReleaseImage();
+        GiveBackFreedMemory();
         AttachDecodedImage(DecodeImage(m_pImage->m_strFilePath, bAtLastFrame));
     } catch (...) {
+    }
+}
+
+void CVantrelView::ReleaseImage()
+{
+    try {
+        DropUnfinishedAngles(true);
+        ReleaseDicomImage();
+        if (m_pDocument)
+            m_pDocument->ClearImageArray();
+        if (m_pDisplayImage)
+            m_pDisplayImage->Destroy();
+        if (m_pWorkImage)
+            m_pWorkImage->Destroy();
+        m_dReducedScale = 1.0;
+        m_bLoadWaiting = false;
+        ReleasePaintCache();
+    } catch (...) {
+        ReportSystemError(GetLastError(), "CVantrelView::ReleaseImage");
     }
 }
 
@@ -178,7 +201,8 @@ void CVantrelView::InitialiseImageData(BOOL bFit)
 void CVantrelView::CreateBlankViewPort()
 {
     try {
-        DropUnfinishedAngles(true);
+        // An empty pane holds nothing of the image it showed
+        ReleaseImage();
         m_pDisplayImage.reset();
         m_pImage = nullptr;
         m_pSeries = nullptr;
@@ -223,19 +247,22 @@ bool CVantrelView::HasPicture() const
     return bitmap && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0;
 }
 
+bool CVantrelView::PictureMissing() const
+{
+    // A picture given back that could not be rendered again leaves an empty displayed bitmap
+    return !HasPicture() || (m_pDisplayImage && !m_pDisplayImage->IsValid());
+}
+
 QString CVantrelView::NoPictureText() const
 {
     if (!m_pImage)
         return QString();
-    const bool lackedMemory = m_pDicomImage && m_pDicomImage->LackedMemory();
-    if (HasPicture()) {
-        // A picture given back that could not be rendered again
-        const bool lost = m_pDisplayImage && !m_pDisplayImage->IsValid();
-        return lost && lackedMemory ? QString::fromLatin1(LoadFailure::kNotEnoughMemory) : QString();
-    }
-    // Loaded again soon: the loading text, also once the study's load ended
-    if (m_bLoadWaiting)
+    // Made again soon: the loading text, also once the study's load ended
+    if (m_bLoadWaiting && PictureMissing())
         return ViewOverlay::EmptyPaneText(true, true);
+    const bool lackedMemory = m_pDicomImage && m_pDicomImage->LackedMemory();
+    if (HasPicture())
+        return PictureMissing() && lackedMemory ? QString::fromLatin1(LoadFailure::kNotEnoughMemory) : QString();
     const QString failure = m_pDicomImage ? m_pDicomImage->GetLoadFailure() : QString();
     if (!failure.isEmpty())
         return failure;
@@ -246,6 +273,67 @@ QString CVantrelView::NoPictureText() const
     if (m_pDicomImage && m_pDicomImage->IsMultiFrame())
         return QString::fromLatin1(LoadFailure::kFrameUnreadable);
     return QString::fromLatin1(LoadFailure::kPixelDataUnreadable);
+}
+
+bool CVantrelView::IsShortOfMemory() const
+{
+    const QString text = NoPictureText();
+    return !text.isEmpty() && (m_bLoadWaiting || text == QLatin1String(LoadFailure::kNotEnoughMemory));
+}
+
+bool CVantrelView::MakePictureAgain()
+{
+    try {
+        m_bLoadWaiting = false;
+        if (!m_pImage || !m_pDocument || !PictureMissing())
+            return m_pImage && !PictureMissing();
+        if (!m_pDicomImage || m_pDocument->m_arrImages.empty()) {
+            // The load found no room: the file is read again. A pane the user zoomed or panned
+            // (a page of a zoomed grid) keeps its zoom and pan where the picture fills the same
+            // extent; any other is shown as a load shows it
+            const QSize extent = GetTotalDeviceSize();
+            AttachDecodedImage(DecodeImage(m_pImage->m_strFilePath, m_nCurrentFrame > 0 ? TRUE : FALSE));
+            const CxImage* loaded = m_pDocument->GetCurrentImage();
+            const QSize size = loaded ? Orientation::DisplayedSize(GetOrientation(), QSize(int(loaded->GetWidth()), int(loaded->GetHeight())))
+                                      : QSize();
+            if (m_bZoomPanChanged && HasPicture() && ViewGeometry::ZoomedSize(size, m_fZoom) == extent) {
+                InitialiseImageData(FALSE);
+                CMyFrameWnd::ShowSeriesWindow(this);
+                DrawImageInfoOverlay();
+                Invalidate(TRUE);
+            } else {
+                CMyFrameWnd::ShowLoadedImage(this);
+            }
+            return !PictureMissing();
+        }
+        // The frame shown, at the window and in the orientation the pane shows, at its zoom and pan
+        const float width = m_pDocument->m_fWindowWidth;
+        const float centre = m_pDocument->m_fWindowCenter;
+        if (!m_pDicomImage->IsMultiFrame() && DicomImageAccess::ImageSize(m_pDicomImage->m_pDicomImage).isEmpty()) {
+            // The toolkit's image renders nothing any more: the file is read again
+            AttachDecodedImage(DecodeImage(m_pImage->m_strFilePath, FALSE));
+            InitialiseImageData(FALSE);
+            if (!HasPicture())
+                return false;
+            m_pDocument->m_fWindowWidth = width;
+            m_pDocument->m_fWindowCenter = centre;
+        }
+        const RenderWindow window = ToRenderWindow(width, centre);
+        CxImage* document = m_pDocument->GetCurrentImage();
+        if (document && !document->IsValid()) {
+            // A frame step that found no room left the document without its frame
+            if (m_pDicomImage->WindowLevellingInto(document, window.nWidth, window.nCentre))
+                SetDisplayedBitmap(*document);
+        } else {
+            RenderWithWindowLevel(window.nWidth, window.nCentre);
+        }
+        DrawImageInfoOverlay();
+        Invalidate(TRUE);
+        return !PictureMissing();
+    } catch (...) {
+        ReportSystemError(GetLastError(), "CVantrelView::MakePictureAgain");
+    }
+    return false;
 }
 
 bool CVantrelView::IsReducedImageShown() const
@@ -335,8 +423,9 @@ void CVantrelView::RestoreFullImage()
             RenderWithWindowLevel(windowWidth, windowCentre);
             Invalidate(TRUE);
         }
+        // The working copy goes with the press: its memory is the other panes' room
         if (m_pWorkImage)
-            m_pWorkImage->Clear(0);
+            m_pWorkImage->Destroy();
     } catch (...) {
     }
 }

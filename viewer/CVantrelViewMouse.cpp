@@ -542,7 +542,7 @@ void CVantrelView::DragZoomOut(const QPoint& current, const QPoint& last)
         if (d > -10)
             d = -10;
         double zoom = m_fZoom + d * 0.5 * m_dZoomStep;
-        const double width = m_pDisplayImage->GetWidth();
+        const double width = DisplayedSize().width();
         if (width <= 0)
             return;
         // Never narrower than 150 pixels

@@ -83,10 +83,13 @@ BOOL CVantrelView::ResetViewImage()
 
 void CVantrelView::ZoomImagesInOtherViewPort()
 {
-    ForEachOtherPane("CVantrelView::ZoomImagesInOtherViewPort", [this](CVantrelView* pane) {
+    // The zoom of the full images: a pane whose reduced rendering found no room while this one
+    // shows its own, or the other way round, takes the same extent
+    const float fullZoom = GetShapeZoom();
+    ForEachOtherPane("CVantrelView::ZoomImagesInOtherViewPort", [fullZoom](CVantrelView* pane) {
         if (!TakesZoomPanAndWindow(pane) || !pane->m_pDisplayImage)
             return true;
-        pane->m_fZoom = m_fZoom;
+        pane->m_fZoom = pane->IsReducedImageShown() ? float(fullZoom * pane->m_dReducedScale) : fullZoom;
         const QSize before = pane->GetTotalDeviceSize();
         pane->m_bViewAdjusted = 1;
         pane->m_bZoomPanChanged = 1;

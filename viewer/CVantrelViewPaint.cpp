@@ -116,6 +116,17 @@ std::vector<quint32>& SharedBand()
 
 } // namespace
 
+void CVantrelView::ReleasePaintCache()
+{
+    m_giveBackTimer.stop();
+    if (!m_pPaintCache)
+        return;
+    m_pPaintCache->shown = QImage();
+    m_pPaintCache->buffer = QImage();
+    m_pPaintCache->paintedDestination = QRect();
+    m_pPaintCache->paintedArea = QRect();
+}
+
 ViewPaintCache& CVantrelView::PaintCache()
 {
     if (!m_pPaintCache)
@@ -196,6 +207,9 @@ void CVantrelView::GiveBackFullPictures()
             for (CxImage* bitmap : m_pDocument->m_arrImages)
                 if (bitmap)
                     bitmap->Defer();
+        // The pictures that found no memory may find it now
+        if (CMyFrameWnd* grid = GetGridFrame())
+            grid->MemoryMayBeBack();
     } catch (...) {
         ReportSystemError(GetLastError(), "CVantrelView::GiveBackFullPictures");
     }
@@ -224,18 +238,7 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
         const QPoint origin = m_ptPanOffset - GetScrollPosition();
         const QSize extent = GetTotalDeviceSize();
 
-        // The shapes of this image, unless hidden
         CMyFrameWnd* grid = GetGridFrame();
-        bool shapes = false;
-        if (grid && !m_bCineRunning && !g_bAnnotationsHidden && !g_bMagnifierMode && !m_strImageKey.isEmpty())
-            for (const std::unique_ptr<CShapeCollection>& shape : grid->m_arrShapes)
-                if (shape && shape->GetImageKey() == m_strImageKey) {
-                    shapes = true;
-                    break;
-                }
-        // Shapes and the rubber band read the pixels they draw over: they are drawn on a
-        // buffer of the pane. Everything else is painted on the target, at one to one.
-        const bool rubberBand = m_bSelected && m_nDrawShape != 0 && !g_bAnnotationsHidden;
         const QPaintDevice* device = pDC->device();
         const bool oneToOne = !device || device->devicePixelRatioF() == 1.0;
         const QRect destination(origin, extent);
@@ -252,11 +255,28 @@ void CVantrelView::DrawImageAndEmbedShape(QPainter* pDC)
             stretched = false;
             area = QRect();
         }
+        // A picture missing for want of memory is made again once memory may be back
+        if (grid && IsShortOfMemory())
+            grid->PaneShortOfMemory(this);
+        // Over the line that says why there is no picture, nothing but the corner texts
+        const bool pictureShown = NoPictureText().isEmpty();
+
+        // The shapes of this image, unless hidden
+        bool shapes = false;
+        if (grid && pictureShown && !m_bCineRunning && !g_bAnnotationsHidden && !g_bMagnifierMode && !m_strImageKey.isEmpty())
+            for (const std::unique_ptr<CShapeCollection>& shape : grid->m_arrShapes)
+                if (shape && shape->GetImageKey() == m_strImageKey) {
+                    shapes = true;
+                    break;
+                }
+        // Shapes and the rubber band read the pixels they draw over: they are drawn on a
+        // buffer of the pane. Everything else is painted on the target, at one to one.
+        const bool rubberBand = pictureShown && m_bSelected && m_nDrawShape != 0 && !g_bAnnotationsHidden;
 
         // Scales, rubber band, frame and corner texts, over the picture and the shapes
         const auto drawMarks = [&](CShapeCanvas& canvas) {
             DrawReferenceLine(&canvas);
-            if (m_bSelected)
+            if (rubberBand)
                 DrawShapeOnMouseMove(&canvas);
             // The pane frame: green around the selected viewport; a one-pixel outline as the
             // rectangle shape draws it, in four fills
@@ -509,7 +529,8 @@ void CVantrelView::DrawWindowLevelText()
 void CVantrelView::DrawReferenceLine(CShapeCanvas* pDC)
 {
     try {
-        if (!pDC || m_fZoom == 0.0f || !m_pDisplayImage || !m_pTextFont || !m_pDicomImage || !HasPicture())
+        if (!pDC || m_fZoom == 0.0f || !m_pDisplayImage || !m_pTextFont || !m_pDicomImage || !NoPictureText().isEmpty()
+            || PictureMissing())
             return;
         if (!ScaleGeometry::ImageHasScales(m_strModality, m_pDicomImage->GetBitsAllocated(), m_pDicomImage->GetBitsStored(),
                                            m_pDicomImage->GetHighBit()))

@@ -30,6 +30,7 @@
 #include "study/DicomCodecs.h"
 #include "tests/platform/LowMemoryChild.h"
 #include "tests/platform/RefusedThreadStarts.h"
+#include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
 #include "tools/fixtures/DicomDirFixtures.h"
 #include "tools/fixtures/ImageFixtures.h"
@@ -39,6 +40,8 @@
 #include "toolpanes/CToolView.h"
 #include "toolpanes/ThumbnailGeometry.h"
 #include "toolpanes/ThumbnailMaker.h"
+#include "viewer/CMyFrameWnd.h"
+#include "viewer/CVantrelView.h"
 #include "state/ToolState.h"
 
 using namespace Fixtures;
@@ -76,6 +79,7 @@ QImage Icon(const QListWidgetItem* item)
 }
 
 constexpr char kFolderVariable[] = "ORVANE_LOW_MEMORY_FOLDER";
+constexpr char kPanesFirstVariable[] = "ORVANE_LOW_MEMORY_PANES_FIRST"; // set: a view waits for memory too
 
 QString LargePath(const QString& folder)
 {
@@ -85,7 +89,8 @@ QString LargePath(const QString& folder)
 // The child's case: three series, the second a large image, shown with the room the test gave;
 // while the rest of the viewer holds most of it, a run (made on the UI thread, as when no
 // worker can start) finds no room for the large picture; once that memory is given back, the
-// column makes it again on a worker. Checks the thumbnails all along.
+// column makes it again on a worker, after a view waiting to be made again (with the variable
+// set) has been. Checks the thumbnails all along.
 int RunWithLittleMemory()
 {
     const DicomCodecs codecs;
@@ -114,9 +119,34 @@ int RunWithLittleMemory()
     LOW_MEMORY_CHECK(Icon(list.item(0)) != memoryBox && Icon(list.item(2)) != memoryBox, QStringLiteral("a small key found no room"));
     LOW_MEMORY_CHECK(pane->GetKeysWaiting() == std::vector<int>{1}, QStringLiteral("keys waiting"));
 
+    CMyFrameWnd* grid = shown.Grid();
+    CVantrelView* view = shown.View();
+    const bool panesFirst = qEnvironmentVariableIsSet(kPanesFirstVariable);
+    if (panesFirst) {
+        // The large series shown in the view finds no room either: the view waits to be made
+        // again, and waits on while a button is held over it
+        const QPoint at = list.visualItemRect(list.item(1)).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+        LOW_MEMORY_CHECK(view->m_pSeries == shown.Study().m_pStudy->m_lstSeries[1].get(), QStringLiteral("the large series is not shown"));
+        view->repaint();
+        LOW_MEMORY_CHECK(grid->HasLoadsWaiting() && !view->HasPicture(), QStringLiteral("the view does not wait: %1").arg(view->NoPictureText()));
+        MouseInput::Press(view, view->rect().center());
+    }
+
     // The memory is given back, and a worker may start again
     held.reset();
     noWorker.reset();
+    if (panesFirst) {
+        // The thumbnails wait for the view: none is made again while it waits to be
+        QTest::qWait(3 * CMyFrameWnd::kLoadAgainMs);
+        LOW_MEMORY_CHECK(grid->HasLoadsWaiting(), QStringLiteral("the view stopped waiting"));
+        LOW_MEMORY_CHECK(Icon(list.item(1)) == memoryBox && !pane->HasWorker() && pane->GetKeysWaiting() == std::vector<int>{1},
+                         QStringLiteral("a thumbnail was made again while the view waits"));
+        MouseInput::Release(view, view->rect().center());
+        LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return view->HasPicture() && !grid->HasLoadsWaiting(); }, 10000),
+                         QStringLiteral("the view says %1").arg(view->NoPictureText()));
+    }
     LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return Icon(list.item(1)) != memoryBox && !pane->HasWorker(); }, 10000),
                      QStringLiteral("not made again"));
     LOW_MEMORY_CHECK(pane->GetKeysWaiting().empty(), QStringLiteral("keys still waiting"));
@@ -176,6 +206,7 @@ private slots:
     void restartInTheMiddleStartsAgain();
     void refusedWorkersLeaveNoKeyUnmade_data();
     void refusedWorkersLeaveNoKeyUnmade();
+    void makesAPictureThatFoundNoMemoryAgain_data();
     void makesAPictureThatFoundNoMemoryAgain();
     void stopEndsARunTheColumnMakes();
     void selectsByKeyIndex_data();
@@ -675,9 +706,18 @@ void tst_CThumbNailLeft::fillsWhenTheViewerStartsOnAFileSet()
 
 // A thumbnail whose picture found no room says memory is short, labelled with its series; once
 // the run has ended and memory is free again, the column makes it again and shows the picture
-// in its place. The study is shown in a child process.
+// in its place; a view waiting to be made again for want of memory is made first. The study is
+// shown in a child process.
+void tst_CThumbNailLeft::makesAPictureThatFoundNoMemoryAgain_data()
+{
+    QTest::addColumn<bool>("panesFirst");
+    QTest::newRow("once memory is free") << false;
+    QTest::newRow("after a view that waits for memory too") << true;
+}
+
 void tst_CThumbNailLeft::makesAPictureThatFoundNoMemoryAgain()
 {
+    QFETCH(bool, panesFirst);
     if (LowMemoryChild::kSanitized)
         QSKIP("the address sanitizer maps the address space the room would bound");
     const QString folder = m_dir.filePath(QStringLiteral("little-memory"));
@@ -691,6 +731,8 @@ void tst_CThumbNailLeft::makesAPictureThatFoundNoMemoryAgain()
     QCOMPARE(WriteImage(SmallCt("THIRD"), Syntax::ExplicitLittle, QDir(folder).filePath(QStringLiteral("third.dcm"))), QString());
     QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kFolderVariable), folder);
+    if (panesFirst)
+        environment.insert(QString::fromLatin1(kPanesFirstVariable), QStringLiteral("1"));
     QByteArray output;
     const int code = LowMemoryChild::Run("column", 24 * 1024 * 1024, environment, 60000, &output);
     QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());

@@ -18,8 +18,8 @@
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
 #include "tests/app/FrameUnderTest.h"
-#include "tests/platform/LowMemoryChild.h"
 #include "tests/platform/RefusedThreadStarts.h"
+#include "tests/viewer/GridUnderTest.h"
 #include "tests/viewer/ViewerTestStudy.h"
 #include "state/ToolState.h"
 #include "viewer/CFrameSplitterWnd.h"
@@ -65,33 +65,6 @@ void FillStudy(ViewerTestStudy& study)
             QVERIFY(study.AddImage(series, recipe));
         }
     }
-}
-
-// A grid frame of 800 x 600 inside a host widget, as the child frame holds it
-struct GridUnderTest
-{
-    GridUnderTest()
-    {
-        host.resize(800, 600);
-        frame = new CMyFrameWnd(&host);
-        frame->setGeometry(0, 0, 800, 600);
-        frame->OnCreateClient(nullptr);
-        host.show();
-        theApp.m_nViewAreaWidth = 800;
-        theApp.m_nViewAreaHeight = 600;
-    }
-    QWidget host;
-    CMyFrameWnd* frame = nullptr;
-};
-
-// Shows a new study in one view, as the study loader does
-void ShowNewStudy(CMyFrameWnd* frame, const QStringList& keys, int layoutMode)
-{
-    theApp.m_astrSeriesKeys = keys;
-    theApp.m_nLayoutMode = layoutMode;
-    theApp.m_bNewStudyLoaded = 1;
-    frame->DisplaySingleFrame(nullptr);
-    QCoreApplication::processEvents();
 }
 
 bool HasRed(const QImage& image)
@@ -140,176 +113,6 @@ QString DrawnDiffers(CVantrelView* view, const QImage& expected)
     return QString();
 }
 
-// --- A 4 x 4 image layout filled with little memory, in a child process
-
-constexpr char kFolderVariable[] = "ORVANE_LOW_MEMORY_FOLDER";
-constexpr char kDamagedVariable[] = "ORVANE_LOW_MEMORY_DAMAGED"; // index of the pane whose file is cut short
-constexpr char kSeriesVariable[] = "ORVANE_LOW_MEMORY_SERIES";   // set: the series is shown from its thumbnail
-constexpr int kLargeSide = 1024;
-
-// The file of pane `i`: the one cut short for the damaged pane; with a damaged pane of -2, the
-// small image of the pane
-QString GridImagePath(const QString& folder, int i, int damaged)
-{
-    if (damaged == -2)
-        return QDir(folder).filePath(QStringLiteral("small%1.dcm").arg(i));
-    return QDir(folder).filePath(i == damaged ? QStringLiteral("grid-cut.dcm") : QStringLiteral("grid%1.dcm").arg(i));
-}
-
-// The middle of a pane as drawn, away from its texts and scales
-QImage PaneMiddle(CVantrelView* view)
-{
-    const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return shot.copy(shot.width() * 3 / 8, shot.height() * 3 / 8, shot.width() / 4, shot.height() / 4);
-}
-
-// Events handled until `done` holds or `ms` passed; whether it held
-template <typename Done>
-bool WaitFor(Done done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-// The child's case: sixteen large CR images of one series, shown one pane each with the room
-// the test gave, by the 4 x 4 layout command or, over a layout of small images, from the
-// series' thumbnail. Images are decoded one after another (no thread starts), so the panes that
-// find no room are the last ones. Checks that no sound file is blamed, that the panes waiting
-// for memory say they are loading, and then what each pane shows once none waits any more:
-// prints "RESULT <panes that waited> <panes shown> <panes short of memory>".
-int FillWithLittleMemory()
-{
-    const DicomCodecs codecs;
-    ClearToolState();
-    // As a load leaves them: empty panes say nothing
-    theApp.m_bEmptyViewText = 0;
-    theApp.m_bShowLoadingText = 0;
-    theApp.m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
-        IDR_TOLVANETYPE, QStringLiteral("\nTolvanel"), [] { return new CVantrelDoc; }, nullptr);
-    const QString folder = qEnvironmentVariable(kFolderVariable);
-    const int damaged = qEnvironmentVariableIsSet(kDamagedVariable) ? qEnvironmentVariableIntValue(kDamagedVariable) : -1;
-    const QString loading = ViewOverlay::EmptyPaneText(true, true);
-    const QString memory = QStringLiteral("Not enough memory to show this image");
-    const QString pixels = QStringLiteral("The pixel data could not be read");
-
-    const bool fromThumbnail = qEnvironmentVariableIsSet(kSeriesVariable);
-
-    ViewerTestStudy study(folder);
-    CSeriesInfo* small = fromThumbnail ? study.AddSeries("CR") : nullptr;
-    CSeriesInfo* series = study.AddSeries("CR");
-    for (int i = 0; i < 16; ++i) {
-        if (small)
-            study.AddRecord(small, GridImagePath(folder, i, -2), QStringLiteral("1.2.826.0.1.76.%1").arg(i));
-        study.AddRecord(series, GridImagePath(folder, i, damaged), QStringLiteral("1.2.826.0.1.77.%1").arg(i));
-    }
-    GridUnderTest grid;
-    // Panes of 200 x 150 each, with the gaps between them: every picture is drawn alike
-    grid.host.resize(806, 606);
-    grid.frame->setGeometry(0, 0, 806, 606);
-    ShowNewStudy(grid.frame, study.SeriesKeys(), 2);
-    LOW_MEMORY_CHECK(grid.frame->GetSingleView()->HasPicture(), QStringLiteral("the first image is not shown"));
-    if (fromThumbnail)
-        grid.frame->OnCommand(ID_FRAME_LAYOUT4X4);
-
-    RefusedThreadStarts oneAfterAnother(0);
-    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
-    if (fromThumbnail)
-        grid.frame->LoadSeriesIntoViews(series->GetImageAt(0)->m_strFilePath);
-    else
-        grid.frame->OnCommand(ID_FRAME_LAYOUT4X4);
-    const std::vector<CVantrelView*> panes = grid.frame->GetPanes();
-    LOW_MEMORY_CHECK(panes.size() == 16, QStringLiteral("%1 panes").arg(panes.size()));
-    std::vector<bool> waited(16, false);
-    int waiting = 0;
-    for (int i = 0; i < 16; ++i) {
-        CVantrelView* pane = panes[std::size_t(i)];
-        if (i == damaged) {
-            LOW_MEMORY_CHECK(pane->NoPictureText() == pixels, pane->NoPictureText());
-            continue;
-        }
-        if (pane->HasPicture())
-            continue;
-        LOW_MEMORY_CHECK(pane->m_bLoadWaiting, QStringLiteral("pane %1: %2").arg(i).arg(pane->NoPictureText()));
-        LOW_MEMORY_CHECK(pane->NoPictureText() == loading, QStringLiteral("pane %1: %2").arg(i).arg(pane->NoPictureText()));
-        waited[std::size_t(i)] = true;
-        ++waiting;
-    }
-    // While a thumbnail run makes its pictures, the panes wait
-    theApp.m_bThumbThreadRunning = 1;
-    WaitFor([] { return false; }, 2 * CMyFrameWnd::kLoadAgainMs);
-    LOW_MEMORY_CHECK(grid.frame->HasLoadsWaiting(), QStringLiteral("panes were loaded during a thumbnail run"));
-    theApp.m_bThumbThreadRunning = 0;
-    LOW_MEMORY_CHECK(WaitFor([&] { return !grid.frame->HasLoadsWaiting(); }, 20000), QStringLiteral("panes still wait"));
-    QCoreApplication::processEvents();
-
-    // A pane loaded at once, whose picture those loaded again must look like
-    const auto firstLoaded = [&](CVantrelView* like) -> CVantrelView* {
-        for (int i = 1; i < 16; ++i)
-            if (!waited[std::size_t(i)] && i != damaged && panes[std::size_t(i)]->size() == like->size())
-                return panes[std::size_t(i)];
-        return nullptr;
-    };
-    for (CVantrelView* pane : panes)
-        LOW_MEMORY_CHECK(pane->size() == QSize(200, 150), QStringLiteral("a pane of %1 x %2").arg(pane->width()).arg(pane->height()));
-    int shown = 0;
-    int short_ = 0;
-    for (int i = 0; i < 16; ++i) {
-        CVantrelView* pane = panes[std::size_t(i)];
-        LOW_MEMORY_CHECK(!pane->m_bLoadWaiting, QStringLiteral("pane %1 still waits").arg(i));
-        if (i == damaged) {
-            LOW_MEMORY_CHECK(pane->NoPictureText() == pixels, pane->NoPictureText());
-            continue;
-        }
-        if (!pane->HasPicture()) {
-            LOW_MEMORY_CHECK(pane->NoPictureText() == memory, QStringLiteral("pane %1: %2").arg(i).arg(pane->NoPictureText()));
-            ++short_;
-            continue;
-        }
-        ++shown;
-        if (!waited[std::size_t(i)])
-            continue;
-        CVantrelView* like = firstLoaded(pane);
-        LOW_MEMORY_CHECK(like, QStringLiteral("no pane of the size of pane %1 was loaded at once").arg(i));
-        const QImage middle = PaneMiddle(pane);
-        LOW_MEMORY_CHECK(middle == PaneMiddle(like), QStringLiteral("pane %1 does not show the picture").arg(i));
-        LOW_MEMORY_CHECK(middle.pixel(0, 0) != middle.pixel(middle.width() / 2, middle.height() / 2)
-                             || middle.pixel(0, 0) != middle.pixel(middle.width() - 1, middle.height() - 1),
-                         QStringLiteral("pane %1 is flat").arg(i));
-    }
-    std::printf("RESULT %d %d %d\n", waiting, shown, short_);
-    return 0;
-}
-
-// The child's case: the first frame of a large multi-frame image shown in the single view; with
-// the room the test gave, the Down key steps to the next frame, which finds no room. Checks what
-// the pane says.
-int StepFramesWithLittleMemory()
-{
-    const DicomCodecs codecs;
-    ClearToolState();
-    theApp.m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
-        IDR_TOLVANETYPE, QStringLiteral("\nTolvanel"), [] { return new CVantrelDoc; }, nullptr);
-    const QString folder = qEnvironmentVariable(kFolderVariable);
-    ViewerTestStudy study(folder);
-    study.AddRecord(study.AddSeries("MR"), QDir(folder).filePath(QStringLiteral("frames.dcm")), QStringLiteral("1.2.826.0.1.80"));
-    GridUnderTest grid;
-    ShowNewStudy(grid.frame, study.SeriesKeys(), 1);
-    theApp.m_bImagesLoaded = 1;
-    CVantrelView* view = grid.frame->GetSingleView();
-    LOW_MEMORY_CHECK(view && view->HasPicture() && view->m_nCurrentFrame == 0, QStringLiteral("the first frame is not shown"));
-
-    LOW_MEMORY_CHECK(LowMemoryChild::LimitToRoom(), QStringLiteral("no limit"));
-    QTest::keyClick(view, Qt::Key_Down);
-    LOW_MEMORY_CHECK(view->m_nCurrentFrame == 1, QStringLiteral("frame %1").arg(view->m_nCurrentFrame + 1));
-    LOW_MEMORY_CHECK(!view->HasPicture(), QStringLiteral("the frame was shown"));
-    LOW_MEMORY_CHECK(view->NoPictureText() == QLatin1String("Not enough memory to show this image"), view->NoPictureText());
-    std::printf("RESULT told\n");
-    return 0;
-}
-
 } // namespace
 
 class tst_CMyFrameWnd : public QObject
@@ -344,9 +147,6 @@ private slots:
     void showsThePresentationStatesWindow_data();
     void showsThePresentationStatesWindow();
     void cineBarSeriesStepShowsAWindowPastTheIntRange();
-    void loadsPanesAgainOnceOthersGaveTheirPixelsBack_data();
-    void loadsPanesAgainOnceOthersGaveTheirPixelsBack();
-    void saysMemoryIsShortWhenAFrameStepFindsNoRoom();
 
 private:
     std::unique_ptr<DicomCodecs> m_codecs;
@@ -1081,100 +881,6 @@ void tst_CMyFrameWnd::cineBarSeriesStepShowsAWindowPastTheIntRange()
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
-void tst_CMyFrameWnd::loadsPanesAgainOnceOthersGaveTheirPixelsBack_data()
-{
-    QTest::addColumn<qulonglong>("room"); // bytes the child may map besides what it holds
-    QTest::addColumn<int>("damaged");     // the pane whose file is cut short; -1 none
-    QTest::addColumn<bool>("all");        // every sound picture is shown in the end
-    QTest::addColumn<bool>("fromThumbnail"); // the series is shown over small images from its thumbnail
-    // Each pane holds 3 MiB with its full pixels, 2 MiB once it gave them back; a load needs
-    // 6 at its height. With 36 MiB the panes loaded again in a pass hold too much for the last
-    // ones, which wait for the next rest
-    const qulonglong kMiB = 1024 * 1024;
-    QTest::newRow("room for all once the panes rested") << 36 * kMiB << -1 << true << false;
-    QTest::newRow("room for some, a damaged file among them") << 24 * kMiB << 13 << false << false;
-    QTest::newRow("from the thumbnail, room for all once the panes rested") << 36 * kMiB << -1 << true << true;
-}
-
-// A 4 x 4 image layout of large sound images with less memory than all their full pixels take:
-// the panes that found no room say they are loading, and are loaded again once the others have
-// given their full pixels back, looking as those loaded at once; those that still find none say
-// that memory is short. A damaged file says so as before. The layout is filled in a child process.
-void tst_CMyFrameWnd::loadsPanesAgainOnceOthersGaveTheirPixelsBack()
-{
-    QFETCH(qulonglong, room);
-    QFETCH(int, damaged);
-    QFETCH(bool, all);
-    QFETCH(bool, fromThumbnail);
-    if (LowMemoryChild::kSanitized)
-        QSKIP("the address sanitizer maps the address space the room would bound");
-    const QString folder = m_dir.filePath(QStringLiteral("little-memory"));
-    ImageRecipe recipe = Preset(ImagePreset::Cr);
-    recipe.columns = kLargeSide;
-    recipe.rows = kLargeSide;
-    for (int i = 0; i < 16; ++i)
-        if (!QFile::exists(GridImagePath(folder, i, -1)))
-            QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, GridImagePath(folder, i, -1)), QString());
-    if (damaged >= 0 && !QFile::exists(GridImagePath(folder, damaged, damaged)))
-        QCOMPARE(WriteTruncated(recipe, GridImagePath(folder, damaged, damaged)), QString());
-    ImageRecipe small = recipe;
-    small.columns = 64;
-    small.rows = 48;
-    for (int i = 0; fromThumbnail && i < 16; ++i)
-        if (!QFile::exists(GridImagePath(folder, i, -2)))
-            QCOMPARE(WriteImage(small, Syntax::ExplicitLittle, GridImagePath(folder, i, -2)), QString());
-
-    QProcessEnvironment environment;
-    environment.insert(QString::fromLatin1(kFolderVariable), folder);
-    if (damaged >= 0)
-        environment.insert(QString::fromLatin1(kDamagedVariable), QString::number(damaged));
-    if (fromThumbnail)
-        environment.insert(QString::fromLatin1(kSeriesVariable), QStringLiteral("1"));
-    QByteArray output;
-    const int code = LowMemoryChild::Run("fill", room, environment, 60000, &output);
-    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
-    const int at = output.indexOf("RESULT ");
-    QVERIFY2(at >= 0, output.constData());
-    const QList<QByteArray> result = output.mid(at + 7, output.indexOf('\n', at) - at - 7).split(' ');
-    QVERIFY2(result.size() == 3, output.constData());
-    const int waited = result[0].toInt();
-    const int shown = result[1].toInt();
-    const int short_ = result[2].toInt();
-    qInfo("%d panes waited for memory, %d shown, %d short of memory", waited, shown, short_);
-    // Some found no room at first, and those loaded again were more than none
-    QVERIFY(waited > 0);
-    QVERIFY(shown > 16 - (damaged >= 0 ? 1 : 0) - waited);
-    QCOMPARE(shown + short_, damaged >= 0 ? 15 : 16);
-    QCOMPARE(short_ == 0, all);
-}
-
-// A step to the next frame of a large multi-frame image with no room for it: the pane says memory
-// is short, not that the frame could not be read. In a child process.
-void tst_CMyFrameWnd::saysMemoryIsShortWhenAFrameStepFindsNoRoom()
-{
-    if (LowMemoryChild::kSanitized)
-        QSKIP("the address sanitizer maps the address space the room would bound");
-    const QString folder = m_dir.filePath(QStringLiteral("frames"));
-    QVERIFY(QDir().mkpath(folder));
-    ImageRecipe recipe = Preset(ImagePreset::Mr);
-    recipe.columns = kLargeSide;
-    recipe.rows = kLargeSide;
-    recipe.frames = 3;
-    QCOMPARE(WriteImage(recipe, Syntax::ExplicitLittle, QDir(folder).filePath(QStringLiteral("frames.dcm"))), QString());
-    QProcessEnvironment environment;
-    environment.insert(QString::fromLatin1(kFolderVariable), folder);
-    QByteArray output;
-    const int code = LowMemoryChild::Run("step", 1024 * 1024, environment, 30000, &output);
-    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
-    QVERIFY2(output.contains("RESULT told"), output.constData());
-}
-
-// The child's case: a fill or frame steps
-int RunWithLittleMemory()
-{
-    return LowMemoryChild::Case() == "fill" ? FillWithLittleMemory() : StepFramesWithLittleMemory();
-}
-
-ORVANE_LOW_MEMORY_TEST_MAIN(tst_CMyFrameWnd, QApplication, RunWithLittleMemory)
+QTEST_MAIN(tst_CMyFrameWnd)
 
 #include "tst_CMyFrameWnd.moc"

@@ -583,7 +583,8 @@ void tst_CVantrelView::reducesLargeImageWhileHeld()
     QCOMPARE(view->m_dReducedScale, 1.0);
     QCOMPARE(view->m_fZoom, 400.0f / 1024);
     QCOMPARE(view->m_pDisplayImage->GetQImage(), fullShown);
-    QCOMPARE(view->m_pWorkImage->GetQImage().pixel(0, 0) & 0xFFFFFF, 0u);
+    // The working copy goes with the release
+    QVERIFY(!view->m_pWorkImage->IsValid());
     QCOMPARE(redColumn(), 200);
     view->UseReducedImage();
     QCOMPARE(view->m_pDicomImage->m_pReducedDicomImage, reduced);

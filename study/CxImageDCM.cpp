@@ -139,6 +139,16 @@ void CxImageDCM::ReleaseImages()
     ++m_nImageGeneration;
 }
 
+bool CxImageDCM::GiveBackPixels()
+{
+    if (!m_pDicomImage || m_bMultiFrame || m_bPerFrame)
+        return false;
+    ReleaseImages();
+    m_bPixelsGivenBack = true;
+    m_bLackedMemory = true;
+    return true;
+}
+
 void CxImageDCM::ReleaseFile()
 {
     // The images refer to the data set: they go first
@@ -155,6 +165,7 @@ void CxImageDCM::ReleaseFile()
 void CxImageDCM::DestroyImageObject()
 {
     ReleaseFile();
+    m_bPixelsGivenBack = false;
     m_nFrames = 0;
     m_bMultiFrame = FALSE;
     m_nCurrentFrame = 0;
@@ -296,6 +307,7 @@ int CxImageDCM::LoadDCM(const char* path, QList<CxImage*>* images, BOOL atLastFr
 {
     // 1. The previous file and its images. Until a picture is made, the pane says why none is
     m_bLackedMemory = false;
+    m_bPixelsGivenBack = false;
     try {
         m_strLoadFailure = QString::fromLatin1(LoadFailure::kFileUnreadable);
         m_strFilePath = path ? QString::fromLocal8Bit(path) : QString();

@@ -90,6 +90,13 @@ public:
     /// want of memory (a load's text is then LoadFailure::kNotEnoughMemory): nothing was found
     /// wrong with the file, and it may be shown once memory is free.
     bool LackedMemory() const { return m_bLackedMemory; }
+    /// Frees the toolkit's image of a single-frame picture that found no memory: its pixels
+    /// serve nothing until the file is read again, and are the room of other pictures. The
+    /// header stays for the queries; every rendering from then on finds no memory. False, and
+    /// nothing freed, for multi-frame images and where there is no image.
+    bool GiveBackPixels();
+    /// Whether GiveBackPixels freed the image: only a new load shows it.
+    bool PixelsGivenBack() const { return m_bPixelsGivenBack; }
 
     // --- Attribute queries (CxImageDCMQueries.cpp). A text query writes `text` only when the
     // attribute has a value; every query does nothing without a file.
@@ -243,4 +250,5 @@ private:
     std::shared_ptr<char> m_pAlive = std::make_shared<char>(0); ///< gone with the object
     std::uint64_t m_nImageGeneration = 0; ///< changes whenever the images are released
     bool m_bLackedMemory = false; ///< see LackedMemory()
+    bool m_bPixelsGivenBack = false; ///< see PixelsGivenBack()
 };

@@ -233,8 +233,10 @@ bool CxImageDCM::Render(int frame, CxImage* target, bool colourWindow, int width
 {
     if (!target)
         return false;
-    // Only the last rendering tells why there is no picture
-    m_bLackedMemory = false;
+    // Only the last rendering tells why there is no picture; pixels given back render nothing
+    m_bLackedMemory = m_bPixelsGivenBack;
+    if (m_bPixelsGivenBack)
+        return false;
     try {
         DicomImage* image = ImageForFrame(frame);
         if (!image || image->getStatus() != EIS_Normal)

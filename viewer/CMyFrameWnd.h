@@ -199,6 +199,9 @@ private:
     };
     // Whether `load`'s pane still shows what it showed then, without its picture for want of memory
     static bool StillShort(const WaitingLoad& load);
+    // Frees the pixels of `view`'s single-frame picture that found no memory (read again when it
+    // is made again); whether there were any
+    static bool GiveBackPixels(CVantrelView* view);
     std::vector<WaitingLoad> m_waitingLoads; // waiting for the rest, or for memory to be back
     QBasicTimer m_loadAgainTimer;
     bool m_bMakingAgain = false;             // a pass makes pictures again

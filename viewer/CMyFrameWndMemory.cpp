@@ -10,6 +10,7 @@
 #include "state/CAppState.h"
 #include "platform/MemoryTrim.h"
 #include "platform/ReportSystemError.h"
+#include "study/CxImageDCM.h"
 #include "viewer/CVantrelView.h"
 
 // std
@@ -89,6 +90,11 @@ void CMyFrameWnd::MemoryMayBeBack()
     }
 }
 
+bool CMyFrameWnd::GiveBackPixels(CVantrelView* view)
+{
+    return view && view->m_pDicomImage && view->m_pDicomImage->GiveBackPixels();
+}
+
 void CMyFrameWnd::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_loadAgainTimer.timerId())
@@ -121,9 +127,13 @@ void CMyFrameWnd::LoadWaitingPanes()
         const std::vector<WaitingLoad> waiting = m_waitingLoads;
         std::vector<WaitingLoad> next;
         next.reserve(waiting.size());
-        // The panes shown keep only the part they show, and what they freed goes back
+        // The panes shown keep only the part they show; the pictures still missing hold pixels
+        // that serve nothing until they are read again. What they freed goes back
         for (CVantrelView* view : views)
             view->GiveBackFullPictures();
+        for (const WaitingLoad& load : waiting)
+            if (StillShort(load) && !load.pView->m_bCineRunning)
+                GiveBackPixels(load.pView);
         GiveBackFreedMemory();
 
         bool made = false;
@@ -132,19 +142,26 @@ void CMyFrameWnd::LoadWaitingPanes()
             CVantrelView* view = load.pView.data();
             if (!StillShort(load)) {
                 // The pane went, shows another image now, or its picture came back meanwhile
-                if (view && view->m_pDicomImage.get() == load.pDicom)
+                if (view && view->m_pDicomImage.get() == load.pDicom) {
                     view->m_bLoadWaiting = false;
+                    view->Invalidate(TRUE);
+                }
                 continue;
             }
             if (view->m_bCineRunning) {
                 // A playing loop owns its picture: it waits until memory may be back
                 view->m_bLoadWaiting = false;
+                view->Invalidate(TRUE);
                 next.push_back(load);
                 continue;
             }
             const bool shown = view->MakePictureAgain();
             // A load made a new DICOM object
             load.pDicom = view->m_pDicomImage.get();
+            if (!shown && view->IsShortOfMemory() && GiveBackPixels(view))
+                GiveBackFreedMemory();
+            // Its picture, or why there is none: no longer that it is loading
+            view->Invalidate(TRUE);
             if (shown || !view->IsShortOfMemory()) {
                 made = made || shown;
             } else if (made) {

@@ -233,8 +233,23 @@ QSize CVantrelView::DisplayedSize() const
     if (m_pDisplayImage->IsValid() || !m_pDicomImage)
         return QSize(int(m_pDisplayImage->GetWidth()), int(m_pDisplayImage->GetHeight()));
     // A rendering that found no room keeps the size its image renders at: the pane keeps its
-    // zoom, and a zoom or pan goes on until the picture is made again
-    return Orientation::DisplayedSize(GetOrientation(), DicomImageAccess::ImageSize(m_pDicomImage->m_pDicomImage));
+    // zoom, and a zoom or pan goes on until the picture is made again. Pixels given back
+    // leave the size the header gives
+    const QSize size = DicomImageAccess::ImageSize(m_pDicomImage->m_pDicomImage);
+    if (size.isEmpty() && m_pDicomImage->PixelsGivenBack())
+        return HeaderDisplayedSize();
+    return Orientation::DisplayedSize(GetOrientation(), size);
+}
+
+QSize CVantrelView::HeaderDisplayedSize() const
+{
+    if (!m_pDicomImage)
+        return QSize(0, 0);
+    unsigned short rows = 0;
+    unsigned short columns = 0;
+    m_pDicomImage->GetImageRow(&rows);
+    m_pDicomImage->GetImageColummn(&columns);
+    return Orientation::DisplayedSize(GetOrientation(), QSize(columns, rows));
 }
 
 void CVantrelView::ApplyViewTransforms()

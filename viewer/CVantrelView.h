@@ -621,6 +621,8 @@ private:
     // Frees the part of the picture and the pane a paint kept
     void ReleasePaintCache();
     QSize DisplayedSize() const;
+    // The size the header gives the image, turned as the pane shows it
+    QSize HeaderDisplayedSize() const;
     QSize FullDisplayedSize() const;
     // Reset of a pane whose loop plays: state, zoom and pan, and the frame shown unturned
     void ResetPlayingView();

@@ -296,7 +296,11 @@ bool CVantrelView::MakePictureAgain()
             const CxImage* loaded = m_pDocument->GetCurrentImage();
             const QSize size = loaded ? Orientation::DisplayedSize(GetOrientation(), QSize(int(loaded->GetWidth()), int(loaded->GetHeight())))
                                       : QSize();
-            if (m_bZoomPanChanged && HasPicture() && ViewGeometry::ZoomedSize(size, m_fZoom) == extent) {
+            if (!HasPicture()) {
+                // Still no room: the pane keeps its zoom and pan for the next try
+                DrawImageInfoOverlay();
+                Invalidate(TRUE);
+            } else if (m_bZoomPanChanged && ViewGeometry::ZoomedSize(size, m_fZoom) == extent) {
                 InitialiseImageData(FALSE);
                 CMyFrameWnd::ShowSeriesWindow(this);
                 DrawImageInfoOverlay();

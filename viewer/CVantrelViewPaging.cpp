@@ -251,7 +251,10 @@ void CVantrelView::RefreshAfterPaging(CVantrelView* pSelected, QSize before)
 
 void CVantrelView::ShowPagedImage(CImageInfo* pImage, CSeriesInfo* pSeries, BOOL bAtLastFrame)
 {
-    const QSize before = DisplayedSize();
+    // A picture missing for want of memory keeps the zoom of its image's size
+    QSize before = DisplayedSize();
+    if (before.isEmpty() && IsShortOfMemory())
+        before = HeaderDisplayedSize();
     // A text being typed belongs to the image it was started on
     CloseTextEdit();
     m_pSeries = pSeries;

@@ -6,7 +6,9 @@
 #include <QtTest>
 
 // std
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -366,6 +368,47 @@ void ZoomDrag(CVantrelView* pane)
     MouseInput::Drag(pane, {middle, middle - QPoint(0, 12), middle - QPoint(0, 24), middle - QPoint(0, 36), middle - QPoint(0, 48)});
 }
 
+// What each pane said in its last paint instead of a picture (empty: its picture)
+class PaintedTexts : public QObject
+{
+public:
+    explicit PaintedTexts(const std::vector<CVantrelView*>& panes) : m_panes(panes)
+    {
+        for (CVantrelView* pane : m_panes)
+            pane->installEventFilter(this);
+    }
+    ~PaintedTexts() override
+    {
+        for (CVantrelView* pane : m_panes)
+            pane->removeEventFilter(this);
+    }
+    // The first pane whose screen, once the updates asked for were painted, says something else
+    // than the pane does now; empty when none
+    QString Stale()
+    {
+        QCoreApplication::processEvents();
+        for (std::size_t i = 0; i < m_panes.size(); ++i) {
+            const auto painted = m_texts.find(m_panes[i]);
+            if (painted != m_texts.end() && painted->second != m_panes[i]->NoPictureText())
+                return QStringLiteral("pane %1 shows \"%2\" and says \"%3\"").arg(i).arg(painted->second, m_panes[i]->NoPictureText());
+        }
+        return QString();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto* pane = qobject_cast<CVantrelView*>(watched))
+                m_texts[pane] = pane->NoPictureText();
+        return false;
+    }
+
+private:
+    std::vector<CVantrelView*> m_panes;
+    std::map<const CVantrelView*, QString> m_texts;
+};
+
 int ShortPanes(const std::vector<CVantrelView*>& panes)
 {
     int count = 0;
@@ -470,6 +513,7 @@ int ZoomWithLittleMemory()
         }
         return count;
     };
+    PaintedTexts painted(panes);
     const int shortAfterZoom = paintEachPane(mode == "drawn");
     std::printf("RESULT %d\n", shortAfterZoom);
     std::fflush(stdout);
@@ -495,7 +539,17 @@ int ZoomWithLittleMemory()
     } else {
         // A pass that finds all the room held by something else: the panes say that memory is short
         HeldAtNextPass held(grid, false);
+        if (mode == "crowded") {
+            // From the next pass on, only what the panes without a picture hold is room: the
+            // pass gives it back and makes pictures again with it
+            const int shortBefore = ShortPanes(panes);
+            LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return held.Passes() > 0; }, 20000), QStringLiteral("no pass"));
+            LOW_MEMORY_CHECK(ShortPanes(panes) < shortBefore, QStringLiteral("the pass made none of %1 again").arg(shortBefore));
+        }
         LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return held.Passes() > 0 && !grid->HasLoadsWaiting(); }, 20000), QStringLiteral("no pass"));
+        // The passes tried every pane: none goes on saying that it is loading
+        const QString stale = painted.Stale();
+        LOW_MEMORY_CHECK(stale.isEmpty(), stale);
         held.Free();
         QCoreApplication::processEvents();
         LOW_MEMORY_CHECK(ShortPanes(panes) > 0, QStringLiteral("the pass found room"));
@@ -511,9 +565,19 @@ int ZoomWithLittleMemory()
             MouseInput::Click(&shown.ToolBar()->m_btnPan);
             LOW_MEMORY_CHECK(g_bPanMode, QStringLiteral("the pan tool is not on"));
             const QPoint middle = panes.front()->rect().center();
+            // The pictures the passes made have rested
+            LOW_MEMORY_CHECK(QTest::qWaitFor([&] {
+                                 return !grid->HasLoadsWaiting()
+                                        && std::all_of(panes.begin(), panes.end(), [](const CVantrelView* pane) {
+                                               return pane->IsShortOfMemory() || (pane->m_pDisplayImage && pane->m_pDisplayImage->IsDeferred());
+                                           });
+                             }, 20000),
+                             QStringLiteral("the pictures made again did not rest"));
             const int shortBefore = ShortPanes(panes);
             MouseInput::Drag(panes.front(), {middle, middle + QPoint(20, 15)});
-            LOW_MEMORY_CHECK(paintEachPane(false) == shortBefore, QStringLiteral("the pan found no room for a picture shown"));
+            // Those that found no room for the part the pan shows wait with the others
+            paintEachPane(false);
+            LOW_MEMORY_CHECK(ShortPanes(panes) >= shortBefore, QStringLiteral("a picture came back without a rest"));
             LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a pan").arg(ShortPanes(panes)));
         } else if (mode == "window") {
             MouseInput::Click(&shown.ToolBar()->m_btnWindowLevel);
@@ -523,6 +587,16 @@ int ZoomWithLittleMemory()
             LOW_MEMORY_CHECK(panes.back()->GetDocument()->m_fWindowWidth != panes.back()->GetDocument()->m_fDefaultWindowWidth,
                              QStringLiteral("the window did not change"));
             LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a window drag").arg(ShortPanes(panes)));
+        } else if (mode == "crowded") {
+            // Those made again show their pictures at the grid's zoom, as the others do
+            const QSize zoomed = panes.front()->GetTotalDeviceSize();
+            for (std::size_t i = 0; i < panes.size(); ++i) {
+                const QSize extent = panes[i]->GetTotalDeviceSize();
+                LOW_MEMORY_CHECK(!panes[i]->NoPictureText().isEmpty()
+                                     || (qAbs(extent.width() - zoomed.width()) <= 1 && qAbs(extent.height() - zoomed.height()) <= 1),
+                                 QStringLiteral("pane %1 at another zoom: %2 x %3").arg(i).arg(extent.width()).arg(extent.height()));
+            }
+            return 0;
         } else {
             // A page down while something else holds part of the room: panes that waited for
             // memory find none for their new images either
@@ -538,6 +612,8 @@ int ZoomWithLittleMemory()
             LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after a page up").arg(ShortPanes(panes)));
         }
     }
+    const QString stale = painted.Stale();
+    LOW_MEMORY_CHECK(stale.isEmpty(), stale);
     // Each shows its picture at the grid's zoom (to the pixel a reduced rendering may round
     // away) as the others of its size do: all images are alike
     for (std::size_t i = 0; i < panes.size(); ++i) {
@@ -711,7 +787,7 @@ void tst_CMyFrameWndMemory::loadsPanesAgainOnceOthersGaveTheirPixelsBack()
     environment.insert(QString::fromLatin1(kModeVariable), mode);
     QByteArray output;
     const int code = LowMemoryChild::Run("fill", room, environment, 60000, &output);
-    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output.right(900)).constData());
     const int at = output.indexOf("RESULT ");
     QVERIFY2(at >= 0, output.constData());
     const QList<QByteArray> result = output.mid(at + 7, output.indexOf('\n', at) - at - 7).split(' ');
@@ -740,7 +816,7 @@ void tst_CMyFrameWndMemory::stopsSayingPanesAreLoadingWhenAPassThrows()
     environment.insert(QString::fromLatin1(kModeVariable), QStringLiteral("throw"));
     QByteArray output;
     const int code = LowMemoryChild::Run("fill", 36 * 1024 * 1024, environment, 60000, &output);
-    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output.right(900)).constData());
     QVERIFY2(output.contains("RESULT thrown"), output.constData());
 }
 
@@ -793,7 +869,7 @@ void tst_CMyFrameWndMemory::RunStepCase(const QString& mode, const char* result)
     QByteArray output;
     // A frame takes 2 MiB: none finds room
     const int code = LowMemoryChild::Run("step", 1024 * 1024, environment, 30000, &output);
-    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output.right(900)).constData());
     QVERIFY2(output.contains(result), output.constData());
 }
 
@@ -805,6 +881,8 @@ void tst_CMyFrameWndMemory::makesPicturesAgainThatAZoomFoundNoRoomFor_data()
     QTest::newRow("once the pictures a pan showed anew rested, after a pass found no room") << QStringLiteral("pan");
     QTest::newRow("at a window drag, after a pass found no room") << QStringLiteral("window");
     QTest::newRow("at a page down and up, after a pass found no room") << QStringLiteral("page");
+    QTest::newRow("from what the panes without a picture held, the rest of the room held by others")
+        << QStringLiteral("crowded");
 }
 
 // A zoom drag over a 4 x 4 image layout of large images renders every picture again, with less
@@ -858,7 +936,7 @@ void tst_CMyFrameWndMemory::showsALargeImageInPlaceOfTheGrid()
     QByteArray output;
     // The image needs more than 16 MiB to be shown; the grid's panes hold more than that
     const int code = LowMemoryChild::Run("replace", 12 * 1024 * 1024, environment, 60000, &output);
-    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output.right(900)).constData());
     QVERIFY2(output.contains("RESULT shown"), output.constData());
 }
 
@@ -873,7 +951,7 @@ void tst_CMyFrameWndMemory::RunZoomCase(const QString& mode)
     // Each full picture takes 1 MiB, a load about 6 at its height: the room holds a few pictures
     // at once, and a load
     const int code = LowMemoryChild::Run("zoom", 12 * 1024 * 1024, environment, 90000, &output);
-    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output).constData());
+    QVERIFY2(code == 0, (QByteArray("child ended with ") + QByteArray::number(code) + ": " + output.right(900)).constData());
     const int at = output.indexOf("RESULT ");
     QVERIFY2(at >= 0, output.constData());
     qInfo("%d panes found no room after the zoom", output.mid(at + 7, output.indexOf('\n', at) - at - 7).toInt());

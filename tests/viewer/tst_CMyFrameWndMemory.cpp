@@ -459,10 +459,11 @@ QString DrawnBesidesTexts(CVantrelView* pane)
 // layout of the main window, a line over each, every picture given back after its rest. With
 // the room the test gave, a zoom drag in the first pane, repeated in the others: some pictures
 // find no room. Then, by mode, "rest": they are made again once the others rested; "drawn":
-// what those panes show, also after Reset; "reset", "window" and "page": a pass that finds no
-// room while something else holds it all, then, once that is free, Reset, a window drag or a
-// page down and up (each renders or loads every pane at once). Prints "RESULT <panes short
-// after the zoom>".
+// what those panes show, also after Reset; "reset", "pan", "window" and "page": a pass that
+// finds the room held by something else, then, once that is free, Reset, a pan, a window drag
+// or a page down and up; "crowded": the same pass makes pictures again from what the panes
+// without a picture held. Throughout, what each pane last drew is what it says now. Prints
+// "RESULT <panes short after the zoom>".
 int ZoomWithLittleMemory()
 {
     const DicomCodecs codecs;

@@ -536,7 +536,8 @@ void CToolView::OnResetImage()
         view->m_bMinZoomReached = 0;
         view->m_bEraseBackground = view->m_bViewAdjusted ? 1 : 0;
         view->m_bViewAdjusted = 0;
-        if (!view->ResetViewImage())
+        // A pane whose picture found no memory is reset too, and so is the rest of the grid
+        if (!view->ResetViewImage() && !view->IsShortOfMemory())
             return;
 
         CVantrelDoc* document = view->GetDocument();

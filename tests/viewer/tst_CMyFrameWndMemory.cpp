@@ -558,6 +558,11 @@ int ZoomWithLittleMemory()
             LOW_MEMORY_CHECK(!pane->IsShortOfMemory() || pane->NoPictureText() == QLatin1String("Not enough memory to show this image"),
                              pane->NoPictureText());
         if (mode == "reset") {
+            // From a pane without a picture, selected by a click
+            const auto without = std::find_if(panes.begin(), panes.end(), [](const CVantrelView* pane) { return pane->IsShortOfMemory(); });
+            MouseInput::Click(&shown.ToolBar()->m_btnWindowLevel);
+            MouseInput::ClickAt(*without, (*without)->rect().center());
+            LOW_MEMORY_CHECK(grid->GetSelectedView() == *without, QStringLiteral("the pane without a picture is not selected"));
             MouseInput::Click(&shown.ToolBar()->m_btnReset);
             LOW_MEMORY_CHECK(QTest::qWaitFor([&] { return AllShown(panes); }, 20000), QStringLiteral("%1 panes short after Reset").arg(ShortPanes(panes)));
         } else if (mode == "pan") {
@@ -878,7 +883,7 @@ void tst_CMyFrameWndMemory::makesPicturesAgainThatAZoomFoundNoRoomFor_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::newRow("once the other panes rested") << QStringLiteral("rest");
-    QTest::newRow("at Reset, after a pass found no room") << QStringLiteral("reset");
+    QTest::newRow("at Reset from a pane without a picture, after a pass found no room") << QStringLiteral("reset");
     QTest::newRow("once the pictures a pan showed anew rested, after a pass found no room") << QStringLiteral("pan");
     QTest::newRow("at a window drag, after a pass found no room") << QStringLiteral("window");
     QTest::newRow("at a page down and up, after a pass found no room") << QStringLiteral("page");

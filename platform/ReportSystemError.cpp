@@ -30,15 +30,32 @@ void PrepareErrorReporter()
     }
 }
 
-QByteArray ReportSystemError(DWORD dwError, const char* pszWhere)
+namespace {
+
+// The line of a report, without its category
+void FormatReport(DWORD dwError, const char* pszWhere, char (&buffer)[1024]) noexcept
 {
-    char buffer[1024] = {};
     const char* where = pszWhere ? pszWhere : "";
     const char* text = dwError != 0 ? strerrordesc_np(int(dwError)) : nullptr;
     if (text)
         std::snprintf(buffer, sizeof buffer, "%s from %s", text, where);
     else
         std::snprintf(buffer, sizeof buffer, "from %s", where);
+}
+
+} // namespace
+
+void ReportSystemErrorUnlogged(DWORD dwError, const char* pszWhere) noexcept
+{
+    char buffer[1024] = {};
+    FormatReport(dwError, pszWhere, buffer);
+    WriteUnlogged(buffer);
+}
+
+QByteArray ReportSystemError(DWORD dwError, const char* pszWhere)
+{
+    char buffer[1024] = {};
+    FormatReport(dwError, pszWhere, buffer);
     // Reports come from catch-all blocks, many of them for a shortage: nothing may leave here
     try {
         qCWarning(lcOrvaneError, "%s", buffer);

@@ -21,6 +21,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcOrvaneError)
 /// Returns the line written. Thread safe.
 QByteArray ReportSystemError(DWORD dwError, const char* pszWhere);
 
+/// The same line written straight to standard error, without Qt's logging, which needs memory
+/// and, finding none the first time, may leave a lock of its own taken for good. Thread safe.
+void ReportSystemErrorUnlogged(DWORD dwError, const char* pszWhere) noexcept;
+
 /// Makes what a report needs on its first use (the logging category and the message format)
 /// while there is memory for it, so that a report with no memory left neither ends the program
 /// nor hangs: the reports fall back to a plain write then. Called once by main(), after the

@@ -30,7 +30,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -512,11 +511,7 @@ void CxImageDCM::LoadLackedMemory() noexcept
 
 void CxImageDCM::ReportNoMemory(const char* where) noexcept
 {
-    // The line ReportSystemError writes, written here without Qt's logging: that needs memory,
-    // and the first time, finding none, may leave a lock of Qt's taken for good
-    char line[512];
-    std::snprintf(line, sizeof line, "orvane.error: %s from %s\n", strerrordesc_np(ENOMEM), where ? where : "");
-    std::fputs(line, stderr);
+    ReportSystemErrorUnlogged(ENOMEM, where);
 }
 
 bool CxImageDCM::ToolkitLackedMemory(int status, int frame) const

@@ -223,14 +223,14 @@ private:
     // Queries (CxImageDCMQueries.cpp)
     bool ReadText(const DcmTagKey& tag, QString* text) const;
     bool ReadNameComponents(const DcmTagKey& tag, QString parts[5]) const;
-    bool ReadSpacing(const DcmTagKey& tag, double values[2]) const;
     // Where a pixel spacing is read: an attribute of the data set, or the Pixel Spacing of the
     // Pixel Measures of the shared functional groups or of one frame's
     enum class SpacingPlace { PixelSpacing, ImagerPixelSpacing, SharedGroups, FrameGroups };
     // The item that holds the spacing of `place` (frame `frame`, from 0, for FrameGroups);
     // null when there is none
     DcmItem* SpacingItem(SpacingPlace place, int frame) const;
-    // The values of the spacing at `place`, as ReadSpacing reads them; false when it has none
+    // The first two values of the spacing at `place`, each written when it is there; false when
+    // it has none
     bool ReadSpacingAt(SpacingPlace place, int frame, double values[2]) const;
     // The first of the places whose values are usable spacings; false when none is.
     bool ReadFirstSpacing(std::initializer_list<SpacingPlace> places, int frame, double spacing[2]) const;

@@ -454,12 +454,9 @@ DcmItem* CxImageDCM::SpacingItem(SpacingPlace place, int frame) const
 
 bool CxImageDCM::ReadSpacingAt(SpacingPlace place, int frame, double values[2]) const
 {
-    if (place == SpacingPlace::PixelSpacing)
-        return ReadSpacing(DCM_PixelSpacing, values);
-    if (place == SpacingPlace::ImagerPixelSpacing)
-        return ReadSpacing(DCM_ImagerPixelSpacing, values);
     DcmItem* item = SpacingItem(place, frame);
-    return item && ReadSpacingOf(*item, DCM_PixelSpacing, values);
+    const DcmTagKey& tag = place == SpacingPlace::ImagerPixelSpacing ? DCM_ImagerPixelSpacing : DCM_PixelSpacing;
+    return item && ReadSpacingOf(*item, tag, values);
 }
 
 BOOL CxImageDCM::IsImagePixelSpacingExists()
@@ -476,11 +473,6 @@ BOOL CxImageDCM::IsImagePixelSpacingExists()
         ReportSystemError(GetLastError(), "CxImageDCM::IsImagePixelSpacingExists");
         return FALSE;
     }
-}
-
-bool CxImageDCM::ReadSpacing(const DcmTagKey& tag, double values[2]) const
-{
-    return m_pFileFormat && m_pDataset && ReadSpacingOf(*m_pDataset, tag, values);
 }
 
 void CxImageDCM::GetPixelSpacing(double spacing[2])

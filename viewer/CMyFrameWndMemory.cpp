@@ -4,6 +4,7 @@
 #include "viewer/CMyFrameWnd.h"
 
 // Qt
+#include <QScopedValueRollback>
 #include <QTimerEvent>
 
 // Orvane
@@ -105,13 +106,6 @@ void CMyFrameWnd::timerEvent(QTimerEvent* event)
 
 void CMyFrameWnd::LoadWaitingPanes()
 {
-    // Set while the pictures are made again: what the pass itself frees or finds missing is no news
-    struct Making
-    {
-        explicit Making(bool& flag) : m_flag(flag) { m_flag = true; }
-        ~Making() { m_flag = false; }
-        bool& m_flag;
-    };
     try {
         m_loadAgainTimer.stop();
         std::vector<CVantrelView*> views = GetPanes();
@@ -123,7 +117,8 @@ void CMyFrameWnd::LoadWaitingPanes()
             m_loadAgainTimer.start(kLoadAgainMs, this);
             return;
         }
-        const Making making(m_bMakingAgain);
+        // What the pass itself frees or finds missing is no news
+        const QScopedValueRollback<bool> making(m_bMakingAgain, true);
         const std::vector<WaitingLoad> waiting = m_waitingLoads;
         std::vector<WaitingLoad> next;
         next.reserve(waiting.size());
@@ -160,8 +155,6 @@ void CMyFrameWnd::LoadWaitingPanes()
             load.pDicom = view->m_pDicomImage.get();
             if (!shown && view->IsShortOfMemory() && GiveBackPixels(view))
                 GiveBackFreedMemory();
-            // Its picture, or why there is none: no longer that it is loading
-            view->Invalidate(TRUE);
             if (shown || !view->IsShortOfMemory()) {
                 made = made || shown;
             } else if (made) {

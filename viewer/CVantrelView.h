@@ -204,7 +204,7 @@ public:
     /// Makes the picture that found no memory again: a load that found none is loaded again
     /// and shown as a load shows it; an image that is open renders the frame shown again at the
     /// document's window, in the view's orientation, at its zoom and pan. True when the pane
-    /// shows its picture now; otherwise it says why not. Clears m_bLoadWaiting.
+    /// shows its picture now; otherwise it says why not. Clears m_bLoadWaiting; painted again.
     bool MakePictureAgain();
     /// Frees what the pane holds of the image it shows (the DICOM object with its reduced
     /// image, the document's and the displayed bitmaps, the working copy, what its paints

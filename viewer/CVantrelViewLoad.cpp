@@ -283,8 +283,10 @@ bool CVantrelView::IsShortOfMemory() const
 
 bool CVantrelView::MakePictureAgain()
 {
+    // Whatever comes of it, the pane no longer says that it is loading: painted once it is done
+    m_bLoadWaiting = false;
+    Invalidate(TRUE);
     try {
-        m_bLoadWaiting = false;
         if (!m_pImage || !m_pDocument || !PictureMissing())
             return m_pImage && !PictureMissing();
         if (!m_pDicomImage || m_pDocument->m_arrImages.empty()) {
@@ -299,12 +301,10 @@ bool CVantrelView::MakePictureAgain()
             if (!HasPicture()) {
                 // Still no room: the pane keeps its zoom and pan for the next try
                 DrawImageInfoOverlay();
-                Invalidate(TRUE);
             } else if (m_bZoomPanChanged && ViewGeometry::ZoomedSize(size, m_fZoom) == extent) {
                 InitialiseImageData(FALSE);
                 CMyFrameWnd::ShowSeriesWindow(this);
                 DrawImageInfoOverlay();
-                Invalidate(TRUE);
             } else {
                 CMyFrameWnd::ShowLoadedImage(this);
             }
@@ -332,7 +332,6 @@ bool CVantrelView::MakePictureAgain()
             RenderWithWindowLevel(window.nWidth, window.nCentre);
         }
         DrawImageInfoOverlay();
-        Invalidate(TRUE);
         return !PictureMissing();
     } catch (...) {
         ReportSystemError(GetLastError(), "CVantrelView::MakePictureAgain");

@@ -5,10 +5,6 @@
 
 // Qt
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QMutex>
-#include <QThreadPool>
-#include <QWaitCondition>
 #include <QtTest>
 
 // std
@@ -16,10 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 // Orvane
+#include "platform/ToolkitThreads.h"
 #include "tests/platform/LowMemoryChild.h"
 
 namespace {
@@ -32,39 +28,6 @@ constexpr std::size_t kKiB = 1024;
 std::size_t Bytes(const char* variable)
 {
     return std::size_t(qgetenv(variable).toULongLong());
-}
-
-// Whether every thread of the toolkit's pool runs a task at once: each task is held until all
-// have begun, so that each has a thread of its own. Within five seconds.
-bool EveryPoolThreadWorks()
-{
-    struct Gate
-    {
-        QMutex mutex;
-        QWaitCondition changed;
-        int begun = 0;
-        bool open = false;
-    };
-    const auto gate = std::make_shared<Gate>();
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int wanted = pool->maxThreadCount();
-    for (int i = 0; i < wanted; ++i) {
-        pool->start([gate, wanted] {
-            QMutexLocker lock(&gate->mutex);
-            ++gate->begun;
-            gate->changed.wakeAll();
-            while (!gate->open && gate->begun < wanted)
-                gate->changed.wait(&gate->mutex, 5000);
-        });
-    }
-    QMutexLocker lock(&gate->mutex);
-    const QDeadlineTimer deadline(5000);
-    while (gate->begun < wanted && gate->changed.wait(&gate->mutex, deadline)) {
-    }
-    const bool all = gate->begun >= wanted;
-    gate->open = true;
-    gate->changed.wakeAll();
-    return all;
 }
 
 // The child's case: a hole of the given size left in the allocator's heap (blocks below the size
@@ -92,7 +55,8 @@ int AllocateInRoom()
         std::memset(fits, 1, Bytes(kFitsVariable));
     const bool didFit = fits != nullptr;
     std::free(fits);
-    const bool threads = EveryPoolThreadWorks();
+    // Every thread of the toolkit's pool runs a task at once, within five seconds
+    const bool threads = ReserveToolkitThreads(5000);
     std::free(held);
     if (!threads) {
         // A task handed to a thread that never started stays the pool's: its end would wait for it

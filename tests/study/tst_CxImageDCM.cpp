@@ -20,6 +20,7 @@
 #include "study/CxImageDCM.h"
 #include "study/DicomCodecs.h"
 #include "tests/platform/LowMemoryChild.h"
+#include "tests/study/RangedRecipe.h"
 #include "tools/fixtures/DamagedFixtures.h"
 #include "tools/fixtures/ImageFixtures.h"
 #include "viewer/DicomImageAccess.h"
@@ -667,14 +668,7 @@ void tst_CxImageDCM::rangeWindowIsWholeAndHoldsTheRange_data()
     // No window of their own: the window of the values that occur
     auto ranged = [](ImagePreset preset, int low, int high, std::optional<double> slope = {},
                      std::optional<double> intercept = {}) {
-        ImageRecipe recipe = SmallRecipe(preset);
-        recipe.minStored = low;
-        recipe.maxStored = high;
-        recipe.rescaleSlope = slope;
-        recipe.rescaleIntercept = intercept;
-        recipe.windowCenter.clear();
-        recipe.windowWidth.clear();
-        return recipe;
+        return RangedRecipe(SmallRecipe(preset), low, high, slope, intercept);
     };
     // Values 0 to 5: the centre 2.5 a half up and the window one wider, so that 0 stays black
     // and every value its own grey

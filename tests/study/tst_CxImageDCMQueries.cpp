@@ -43,6 +43,15 @@ ImageRecipe BareRecipe()
     return recipe;
 }
 
+// A small enhanced MR image, its spacings in its functional groups.
+ImageRecipe SmallEnhancedMr()
+{
+    ImageRecipe recipe = Preset(ImagePreset::EnhancedMr);
+    recipe.columns = 9;
+    recipe.rows = 7;
+    return recipe;
+}
+
 // The query of each name, so that test rows can name them.
 TextQuery QueryNamed(const QString& name)
 {
@@ -640,9 +649,7 @@ void tst_CxImageDCMQueries::measurementSpacingOfEnhancedImages()
     QFETCH(bool, known);
     QFETCH(double, expected0);
     QFETCH(double, expected1);
-    ImageRecipe recipe = Preset(ImagePreset::EnhancedMr);
-    recipe.columns = 9;
-    recipe.rows = 7;
+    ImageRecipe recipe = SmallEnhancedMr();
     recipe.pixelSpacing = pixelSpacing.toStdString();
     recipe.imagerPixelSpacing = imagerSpacing.toStdString();
     recipe.sharedPixelSpacing = shared.toStdString();
@@ -676,9 +683,7 @@ void tst_CxImageDCMQueries::spacingQueriesTakeTheFrameRendered()
     QFETCH(QString, pixel);
     QFETCH(QString, imager);
     QFETCH(bool, exists);
-    ImageRecipe recipe = Preset(ImagePreset::EnhancedMr);
-    recipe.columns = 9;
-    recipe.rows = 7;
+    ImageRecipe recipe = SmallEnhancedMr();
     recipe.sharedPixelSpacing.clear();
     recipe.framePixelSpacings = {"0.5\\0.8", "1.0\\0.25", "", "0\\0"};
     CxImageDCM* dicom = Open(recipe);

@@ -14,6 +14,7 @@
 #include "study/DicomCodecs.h"
 #include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
+#include "tests/viewer/ShownStudyTest.h"
 #include "toolpanes/CAnotTools.h"
 #include "toolpanes/CToolView.h"
 #include "state/ToolState.h"
@@ -27,17 +28,10 @@ using MouseInput::Click;
 
 } // namespace
 
-class tst_CAnotTools : public QObject
+class tst_CAnotTools : public ShownStudyTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        m_codecs = std::make_unique<DicomCodecs>();
-        QVERIFY(m_dir.isValid());
-    }
-    void init() { ClearToolState(); }
-
     void sizedByTheMonitor_data();
     void sizedByTheMonitor();
     void lineThenTextThenTextAgain();
@@ -53,9 +47,6 @@ private:
         Click(&shown.ToolBar()->m_btnAnnotation);
         return qobject_cast<CAnotTools*>(shown.ToolBar()->m_pAnnotPopup.data());
     }
-
-    std::unique_ptr<DicomCodecs> m_codecs;
-    QTemporaryDir m_dir;
 };
 
 void tst_CAnotTools::sizedByTheMonitor_data()

@@ -15,6 +15,7 @@
 #include "study/DicomCodecs.h"
 #include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
+#include "tests/viewer/ShownStudyTest.h"
 #include "toolpanes/CEraseTools.h"
 #include "toolpanes/CToolView.h"
 #include "state/ToolState.h"
@@ -29,17 +30,10 @@ using MouseInput::Click;
 
 } // namespace
 
-class tst_CEraseTools : public QObject
+class tst_CEraseTools : public ShownStudyTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        m_codecs = std::make_unique<DicomCodecs>();
-        QVERIFY(m_dir.isValid());
-    }
-    void init() { ClearToolState(); }
-
     void eraseTogglesTheEraser();
     void eraseAllRemovesTheImagesShapesAndCloses_data();
     void eraseAllRemovesTheImagesShapesAndCloses();
@@ -54,9 +48,6 @@ private:
         Click(&shown.ToolBar()->m_btnEraseTools);
         return qobject_cast<CEraseTools*>(shown.ToolBar()->m_pErasePopup.data());
     }
-
-    std::unique_ptr<DicomCodecs> m_codecs;
-    QTemporaryDir m_dir;
 };
 
 void tst_CEraseTools::eraseTogglesTheEraser()

@@ -18,6 +18,7 @@
 #include "study/DicomCodecs.h"
 #include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
+#include "tests/viewer/ShownStudyTest.h"
 #include "toolpanes/CLayout.h"
 #include "toolpanes/CLayoutCellButton.h"
 #include "toolpanes/CLayoutPickerDlg.h"
@@ -50,17 +51,10 @@ ImageRecipe Small()
 
 } // namespace
 
-class tst_CLayout : public QObject
+class tst_CLayout : public ShownStudyTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        m_codecs = std::make_unique<DicomCodecs>();
-        QVERIFY(m_dir.isValid());
-    }
-    void init() { ClearToolState(); }
-
     void opensAboveItsButton();
     void studyModeShowsAsSeries();
     void layoutButtonsSendTheirGrids_data();
@@ -86,9 +80,6 @@ private:
         Click(&shown.ToolBar()->m_btnLayout);
         return qobject_cast<CLayout*>(shown.ToolBar()->m_pLayoutPopup.data());
     }
-
-    std::unique_ptr<DicomCodecs> m_codecs;
-    QTemporaryDir m_dir;
 };
 
 void tst_CLayout::opensAboveItsButton()

@@ -17,6 +17,7 @@
 #include "study/DicomCodecs.h"
 #include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
+#include "tests/viewer/ShownStudyTest.h"
 #include "toolpanes/COrientationTools.h"
 #include "toolpanes/CToolView.h"
 #include "state/ToolState.h"
@@ -45,17 +46,10 @@ QImage Shown(const CVantrelView* view)
 
 } // namespace
 
-class tst_COrientationTools : public QObject
+class tst_COrientationTools : public ShownStudyTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        m_codecs = std::make_unique<DicomCodecs>();
-        QVERIFY(m_dir.isValid());
-    }
-    void init() { ClearToolState(); }
-
     void opensBesideItsButton_data();
     void opensBesideItsButton();
     void buttonsTurnAndFlipTheSelectedView_data();
@@ -72,9 +66,6 @@ private:
         Click(&shown.ToolBar()->m_btnOrientation);
         return qobject_cast<COrientationTools*>(shown.ToolBar()->m_pOrientationPopup.data());
     }
-
-    std::unique_ptr<DicomCodecs> m_codecs;
-    QTemporaryDir m_dir;
 };
 
 void tst_COrientationTools::opensBesideItsButton_data()

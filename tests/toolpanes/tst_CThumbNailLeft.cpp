@@ -30,8 +30,10 @@
 #include "study/DicomCodecs.h"
 #include "tests/platform/LowMemoryChild.h"
 #include "tests/platform/RefusedThreadStarts.h"
+#include "tests/study/RangedRecipe.h"
 #include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
+#include "tests/viewer/ShownStudyTest.h"
 #include "tools/fixtures/DicomDirFixtures.h"
 #include "tools/fixtures/ImageFixtures.h"
 #include "toolpanes/CLayout.h"
@@ -180,16 +182,10 @@ QImage ToolkitPicture(const QString& path, double centre, double width)
 
 } // namespace
 
-class tst_CThumbNailLeft : public QObject
+class tst_CThumbNailLeft : public ShownStudyTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        m_codecs = std::make_unique<DicomCodecs>();
-        QVERIFY(m_dir.isValid());
-    }
-    void init() { ClearToolState(); }
     void cleanup() { QVERIFY(!QApplication::overrideCursor()); }
 
     void sizesByMonitor_data();
@@ -239,9 +235,6 @@ private:
         pane->StartThumbnailThread();
         return QTest::qWaitFor([pane] { return !pane->m_bThreadRunning; }, 20000);
     }
-
-    std::unique_ptr<DicomCodecs> m_codecs;
-    QTemporaryDir m_dir;
 };
 
 void tst_CThumbNailLeft::sizesByMonitor_data()
@@ -749,13 +742,7 @@ void tst_CThumbNailLeft::paneThumbnailAndTextsShowOneWindow_data()
         ImageRecipe recipe = Preset(preset);
         recipe.columns = 64;
         recipe.rows = 48;
-        recipe.minStored = 0;
-        recipe.maxStored = high;
-        recipe.rescaleSlope = slope;
-        recipe.rescaleIntercept = intercept;
-        recipe.windowCenter.clear();
-        recipe.windowWidth.clear();
-        return recipe;
+        return RangedRecipe(recipe, 0, high, slope, intercept);
     };
     QTest::newRow("ramp 0 to 5000, slope 0.001") << ranged(ImagePreset::Mr, 5000, 0.001, 0.0) << 6 << 3;
     ImageRecipe segmentation = ranged(ImagePreset::Grey8, 1, {}, {});

@@ -25,6 +25,7 @@
 #include "tests/viewer/MouseInput.h"
 #include "tests/viewer/OnScreen.h"
 #include "tests/viewer/ShownStudy.h"
+#include "tests/viewer/ShownStudyTest.h"
 #include "state/ToolState.h"
 #include "toolpanes/COrientationTools.h"
 #include "toolpanes/CToolView.h"
@@ -150,17 +151,10 @@ QPointF RedSourceCentre(CVantrelView* view, QSize source)
 
 } // namespace
 
-class tst_CVantrelViewImageOps : public QObject
+class tst_CVantrelViewImageOps : public ShownStudyTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        m_codecs = std::make_unique<DicomCodecs>();
-        QVERIFY(m_dir.isValid());
-    }
-    void init() { ClearToolState(); }
-
     void commandChangesThePixels_data();
     void commandChangesThePixels();
     void composedPictureSurvivesAWindowChange();
@@ -249,9 +243,6 @@ private:
         const QRect middle = Middle(playing);
         QCOMPARE(painted.copy(middle), playing->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(middle));
     }
-
-    std::unique_ptr<DicomCodecs> m_codecs;
-    QTemporaryDir m_dir;
 };
 
 void tst_CVantrelViewImageOps::commandChangesThePixels_data()

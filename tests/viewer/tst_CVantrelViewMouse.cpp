@@ -32,6 +32,7 @@
 #include "tests/viewer/OnScreen.h"
 #include "tests/viewer/ScaleTicks.h"
 #include "tests/viewer/ShownStudy.h"
+#include "tests/viewer/ShownStudyTest.h"
 #include "toolpanes/CToolView.h"
 #include "state/ToolState.h"
 #include "toolpanes/ToolStateDisplay.h"
@@ -106,17 +107,10 @@ ImageRecipe SmallCt()
 
 } // namespace
 
-class tst_CVantrelViewMouse : public QObject
+class tst_CVantrelViewMouse : public ShownStudyTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        m_codecs = std::make_unique<DicomCodecs>();
-        QVERIFY(m_dir.isValid());
-    }
-    void init() { ClearToolState(); }
-
     void windowLevelDrag_data();
     void windowLevelDrag();
     void movesWithoutTheButtonDragNothing();
@@ -249,9 +243,6 @@ private:
         QCOMPARE(ScaleTickFault(shot, true, 2 * perCmX), QString());
         QCOMPARE(ScaleTickFault(shot, false, 2 * perCmY), QString());
     }
-
-    std::unique_ptr<DicomCodecs> m_codecs;
-    QTemporaryDir m_dir;
 };
 
 void tst_CVantrelViewMouse::windowLevelDrag_data()

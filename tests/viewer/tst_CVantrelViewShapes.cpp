@@ -23,6 +23,7 @@
 #include "tests/viewer/MouseInput.h"
 #include "tests/annotation/ShapeTestCanvas.h"
 #include "tests/viewer/ShownStudy.h"
+#include "tests/viewer/ShownStudyTest.h"
 #include "toolpanes/CAnotTools.h"
 #include "toolpanes/CEraseTools.h"
 #include "toolpanes/COrientationTools.h"
@@ -131,17 +132,10 @@ QRectF SavedBox(const CShapeCollection* shape)
 
 } // namespace
 
-class tst_CVantrelViewShapes : public QObject
+class tst_CVantrelViewShapes : public ShownStudyTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        m_codecs = std::make_unique<DicomCodecs>();
-        QVERIFY(m_dir.isValid());
-    }
-    void init() { ClearToolState(); }
-
     void ellipseWritesItsAreaAboveItsBox_data();
     void ellipseWritesItsAreaAboveItsBox();
     void ellipseKeepsItsBoxInWholeImagePixels_data();
@@ -176,9 +170,6 @@ private:
         }
         return shown.Grid()->m_arrShapes.front().get();
     }
-
-    std::unique_ptr<DicomCodecs> m_codecs;
-    QTemporaryDir m_dir;
 };
 
 // Corners the drag starts from, relative to the image's centre, each as drawn and turned with

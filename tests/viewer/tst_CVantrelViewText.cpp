@@ -26,6 +26,7 @@
 #include "study/DicomCodecs.h"
 #include "tests/viewer/MouseInput.h"
 #include "tests/viewer/ShownStudy.h"
+#include "tests/viewer/ShownStudyTest.h"
 #include "toolpanes/CToolView.h"
 #include "state/ToolState.h"
 #include "toolpanes/ToolStateDisplay.h"
@@ -110,17 +111,10 @@ enum class Closing { TextPress, OtherPane, ToolBarClick, ThumbnailCall };
 
 Q_DECLARE_METATYPE(Closing)
 
-class tst_CVantrelViewText : public QObject
+class tst_CVantrelViewText : public ShownStudyTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        m_codecs = std::make_unique<DicomCodecs>();
-        QVERIFY(m_dir.isValid());
-    }
-    void init() { ClearToolState(); }
-
     void theEditOverTheBox();
     void closingsMakeTheTextShape_data();
     void closingsMakeTheTextShape();
@@ -167,9 +161,6 @@ private:
         const QRect image(view->m_ptPanOffset, view->GetTotalDeviceSize());
         return QPoint(image.left() + int(fx * image.width()), image.top() + int(fy * image.height()));
     }
-
-    std::unique_ptr<DicomCodecs> m_codecs;
-    QTemporaryDir m_dir;
 };
 
 // The edit lies over the dragged box with the focus; the image shows through it, its border is
